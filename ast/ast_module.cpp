@@ -1,0 +1,22 @@
+/* The lifecycle steps of statement validation and code injection. */
+#include "core/php_moorlantern_debugger.h"
+
+void ast_module_init()
+{
+	whitelist_module_init();
+}
+
+void ast_module_shutdown()
+{
+	whitelist_module_shutdown();
+}
+
+void ast_request_init()
+{
+	whitelist_request_init();
+}
+
+void ast_request_shutdown()
+{
+	whitelist_request_shutdown();
+}

@@ -1,0 +1,153 @@
+/* The functions a condition or watch expression may call: a built-in list
+ * kept for the life of the process, and a per-request list read from the
+ * moorlantern_debugger.function_whitelist setting. Names are compared as
+ * exact byte strings. */
+#include "core/php_moorlantern_debugger.h"
+
+#include <cstring>
+
+extern "C" {
+#include "main/php_reentrancy.h"
+}
+
+static HashTable global_function_whitelist;
+
+/* The built-in list, kept exactly as published (including the misspelt
+ * names), followed by the functions those misspellings meant. */
+static const char *const builtin_function_names[] = {
+	/* arrays */
+	"array_change_key_case", "array_chunk", "array_column", "array_combine", "array_count_values",
+	"array_diff_assoc", "array_diff_key", "array_diff_uassoc", "array_diff_ukey", "array_diff",
+	"array_fill_keys", "array_fill", "array_filter", "array_flip", "array_intersect_assoc",
+	"array_intersect_key", "array_intersect_uassoc", "array_intersect_ukey", "array_key_exists",
+	"array_keys", "array_map", "array_merge_recursive", "array_merge", "array_multisort", "array_pad",
+	"array_product", "array_rand", "array_reduce", "array_replace_recursive", "array_replace",
+	"array_reverse", "array_search", "array_slice", "array_splice", "array_sum", "array_udiff_assoc",
+	"array_udiff_uassoc", "array_udiff", "array_uintersect_assoc", "array_uintersect_uassoc",
+	"array_uintersect", "array_unique", "array_values", "array_walk_recursive", "array_walk", "compact",
+	"count", "current", "in_array", "key_exists", "key", "pos", "range", "sizeof",
+	/* classes and objects */
+	"class_exists", "get_called_class", "get_class_methods", "get_class_vars", "get_class",
+	"get_declared_classes", "get_declared_interfaces", "get_declared_traits", "get_object_vars",
+	"get_parent_class", "interface_exists", "is_a", "is_subclass_of", "method_exists", "property_exists",
+	"trait_exists",
+	/* information and configuration */
+	"extension_loaded", "gc_enabled", "get_cfg_var", "get_current_user", "get_defined_constants",
+	"get_extension_funcs", "get_include_path", "get_included_files", "get_loaded_extensions",
+	"get_magic_quotes_gpc", "get_magic_quotes_runtime", "get_required_files", "get_resoruces", "getenv",
+	"getlastmod", "getmygid", "getmyinode", "getmypid", "getmyuid", "getrusage", "ini_get_all", "ini_get",
+	"memory_get_peak_usage", "memory_get_usage", "php_ini_loaded_file", "php_ini_scanned_files",
+	"php_logo_guid", "php_sapi_name", "php_uname", "phpversion", "sys_get_temp_dir", "version_compare",
+	"zend_logo_guid", "zend_thread_id", "zend_version",
+	/* function handling */
+	"func_get_arg", "func_get_args", "func_num_args", "function_exists", "get_defined_function",
+	/* strings */
+	"addcslashes", "addslashes", "bin2hex", "chop", "chr", "chunk_split", "convert_cyr_string",
+	"convert_uudecode", "convert_uuencode", "count_chars", "crc32", "crypt", "explode",
+	"get_html_translation_table", "hebrev", "hebrevc", "hex2bin", "html_entity_decode", "htmlentities",
+	"htmlspecialchars_decode", "html_specialchars", "implode", "join", "lcfirst", "levenshtein",
+	"localeconv", "ltrim", "md5file", "md5", "metaphone", "money_format", "nl_langinfo", "nl2br",
+	"number_format", "ord", "quoted_printable_decode", "quoted_printable_encode", "quotemeta", "rtrim",
+	"sha1_file", "sha1", "soundex", "sprintf", "str_getcsv", "str_pad", "str_repeat", "str_rot13",
+	"str_shuffle", "str_split", "str_word_count", "strcasecmp", "strchr", "strcmp", "strcoll", "strcspn",
+	"strip_tags", "stripcslashes", "stripos", "stripslashes", "stristr", "strlen", "strnatcasecmp",
+	"strnatcmp", "strncasecmp", "strncmp", "strpbrk", "strpos", "strrchr", "strrev", "strripos", "strrpos",
+	"strspn", "strstr", "strtok", "strtolower", "strtoupper", "strtr", "substr_compare", "substr_count",
+	"substr_replace", "substr", "trim", "ucfirst", "ucwords", "wordwrap",
+	/* variable handling */
+	"boolval", "doubleval", "empty", "float_val", "get_defined_vars", "get_resource_type", "gettype",
+	"intval", "is_array", "is_bool", "is_callable", "is_double", "is_float", "is_int", "is_integer",
+	"is_iterable", "is_long", "is_null", "is_numeric", "is_object", "is_real", "is_resource", "is_scalar",
+	"is_string", "isset", "serialize", "settype", "strval", "unserialize",
+	/* the real names behind five misspelt entries above */
+	"floatval", "htmlspecialchars", "md5_file", "get_defined_functions", "get_resources",
+};
+
+void fill_global_function_whitelist(HashTable *table)
+{
+	for (const char *name : builtin_function_names) {
+		zend_hash_str_add_empty_element(table, name, std::strlen(name));
+	}
+}
+
+static void init_user_function_whitelist(HashTable *table)
+{
+	zend_hash_init(table, 8, nullptr, ZVAL_PTR_DTOR, 1);
+}
+
+void whitelist_module_init()
+{
+	zend_hash_init(&global_function_whitelist, 1024, nullptr, ZVAL_PTR_DTOR, 1);
+	fill_global_function_whitelist(&global_function_whitelist);
+}
+
+void whitelist_module_shutdown()
+{
+	zend_hash_destroy(&global_function_whitelist);
+}
+
+void whitelist_request_init()
+{
+	HashTable *table = static_cast<HashTable *>(emalloc(sizeof(HashTable)));
+	init_user_function_whitelist(table);
+	MLD_G(user_function_whitelist) = table;
+
+	zend_bool exists = 0;
+	const char *value = zend_ini_string_ex(ZEND_STRL("moorlantern_debugger.function_whitelist"), 0, &exists);
+	if (value != nullptr) {
+		parse_function_whitelist(value, std::strlen(value));
+	}
+}
+
+void whitelist_request_shutdown()
+{
+	HashTable *table = MLD_G(user_function_whitelist);
+	if (table != nullptr) {
+		zend_hash_destroy(table);
+		efree(table);
+		MLD_G(user_function_whitelist) = nullptr;
+	}
+}
+
+zend_result is_function_whitelisted(zend_string *name)
+{
+	if (zend_hash_find(&global_function_whitelist, name) != nullptr) {
+		return SUCCESS;
+	}
+	HashTable *user = MLD_G(user_function_whitelist);
+	if (user != nullptr && zend_hash_find(user, name) != nullptr) {
+		return SUCCESS;
+	}
+	return FAILURE;
+}
+
+/* Runs of commas are one separator and no empty name is added; spaces
+ * around a name are part of it. */
+void parse_function_whitelist(const char *value, size_t length)
+{
+	HashTable *table = MLD_G(user_function_whitelist);
+	if (table == nullptr) {
+		return;
+	}
+	char *copy = estrndup(value, length);
+	char *state = nullptr;
+	for (char *token = php_strtok_r(copy, ",", &state); token != nullptr;
+	     token = php_strtok_r(nullptr, ",", &state)) {
+		zend_hash_str_add_empty_element(table, token, std::strlen(token));
+	}
+	efree(copy);
+}
+
+/* Only run-time changes (ini_set, ini_restore) replace the list; the value
+ * that applies to a request is read at request start. */
+ZEND_INI_MH(function_whitelist_on_modify) noexcept
+{
+	HashTable *table = MLD_G(user_function_whitelist);
+	if (new_value == nullptr || stage != ZEND_INI_STAGE_RUNTIME || table == nullptr) {
+		return SUCCESS;
+	}
+	zend_hash_destroy(table);
+	init_user_function_whitelist(table);
+	parse_function_whitelist(ZSTR_VAL(new_value), ZSTR_LEN(new_value));
+	return SUCCESS;
+}

@@ -1,0 +1,201 @@
+/* Deciding whether a condition or watch expression is free of side effects:
+ * compile it with the engine's own parser and walk the syntax tree against a
+ * whitelist of node kinds and of callable functions. Nothing is executed. */
+#include "core/php_moorlantern_debugger.h"
+
+#include <cstring>
+
+/* The size the engine's compiler uses for its syntax-tree arenas. */
+static const size_t statement_arena_size = 32 * 1024;
+
+zend_result compile_statement(zend_string *source, zend_ast **tree, zend_lex_state *saved_state)
+{
+	zval code;
+	ZVAL_STR_COPY(&code, source);
+
+	const bool was_compiling = CG(in_compilation);
+	CG(in_compilation) = 1;
+	zend_save_lexical_state(saved_state);
+	zend_prepare_string_for_scanning(&code, ZSTR_EMPTY_ALLOC());
+	MLD_SCANNER_START_IN_SCRIPTING();
+	CG(ast) = nullptr;
+	CG(ast_arena) = zend_arena_create(statement_arena_size);
+
+	const int parse_error = zendparse();
+	/* The scanner's buffer is no longer needed once parsing is over. */
+	zval_ptr_dtor_str(&code);
+
+	if (parse_error != 0) {
+		zend_ast_destroy(CG(ast));
+		zend_arena_destroy(CG(ast_arena));
+		CG(ast) = nullptr;
+		CG(ast_arena) = nullptr;
+		zend_restore_lexical_state(saved_state);
+		CG(in_compilation) = was_compiling;
+		/* The parse error is thrown as a ParseError; it must never reach the
+		 * caller's code. */
+		if (EG(exception)) {
+			zend_clear_exception();
+		}
+		return FAILURE;
+	}
+	CG(in_compilation) = was_compiling;
+	*tree = CG(ast);
+	return SUCCESS;
+}
+
+static zend_result validate_children(zend_ast *node, uint32_t first, uint32_t count)
+{
+	for (uint32_t i = first; i < count; i++) {
+		if (validate_ast(node->child[i]) == FAILURE) {
+			return FAILURE;
+		}
+	}
+	return SUCCESS;
+}
+
+static bool is_string_leaf(zend_ast *node)
+{
+	return node != nullptr && node->kind == ZEND_AST_ZVAL && Z_TYPE_P(zend_ast_get_zval(node)) == IS_STRING;
+}
+
+static zend_result validate_function_call(zend_ast *call)
+{
+	zend_ast *name = call->child[0];
+	if (!is_string_leaf(name)) {
+		return FAILURE;
+	}
+	zend_string *function_name = zend_ast_get_str(name);
+	if (is_function_whitelisted(function_name) == FAILURE) {
+		return FAILURE;
+	}
+	if (check_function_call_arguments(function_name, call->child[1]) == FAILURE) {
+		return FAILURE;
+	}
+	return validate_ast(call->child[1]);
+}
+
+static zend_result validate_static_call(zend_ast *call)
+{
+	zend_ast *class_node = call->child[0];
+	zend_ast *method_node = call->child[1];
+	if (!is_string_leaf(class_node) || !is_string_leaf(method_node)) {
+		return FAILURE;
+	}
+	zend_string *class_name = zend_ast_get_str(class_node);
+	zend_string *method_name = zend_ast_get_str(method_node);
+	zend_string *key = zend_string_concat3(ZSTR_VAL(class_name), ZSTR_LEN(class_name), "::", 2,
+	                                       ZSTR_VAL(method_name), ZSTR_LEN(method_name));
+	const zend_result allowed = is_function_whitelisted(key);
+	zend_string_release(key);
+	if (allowed == FAILURE) {
+		return FAILURE;
+	}
+	if (check_static_call_arguments(class_name, method_name, call->child[2]) == FAILURE) {
+		return FAILURE;
+	}
+	return validate_ast(call->child[2]);
+}
+
+zend_result validate_ast(zend_ast *node)
+{
+	if (node == nullptr) {
+		return SUCCESS;
+	}
+	if (zend_ast_is_list(node)) {
+		zend_ast_list *list = zend_ast_get_list(node);
+		for (uint32_t i = 0; i < list->children; i++) {
+			if (validate_ast(list->child[i]) == FAILURE) {
+				return FAILURE;
+			}
+		}
+		return SUCCESS;
+	}
+	switch (node->kind) {
+		case ZEND_AST_ZVAL:
+		case ZEND_AST_ZNODE:
+			return SUCCESS;
+
+		case ZEND_AST_VAR:
+		case ZEND_AST_CONST:
+		case ZEND_AST_UNARY_PLUS:
+		case ZEND_AST_UNARY_MINUS:
+		case ZEND_AST_CAST:
+		case ZEND_AST_EMPTY:
+		case ZEND_AST_ISSET:
+		case ZEND_AST_UNARY_OP:
+		case ZEND_AST_CLASS_NAME: /* Foo::class */
+			return validate_children(node, 0, 1);
+
+		case ZEND_AST_DIM:
+		case ZEND_AST_PROP:
+		case ZEND_AST_NULLSAFE_PROP: /* $o?->p reads like $o->p */
+		case ZEND_AST_STATIC_PROP:
+		case ZEND_AST_CLASS_CONST:
+		case ZEND_AST_BINARY_OP:
+		case ZEND_AST_GREATER:
+		case ZEND_AST_GREATER_EQUAL:
+		case ZEND_AST_AND:
+		case ZEND_AST_OR:
+		case ZEND_AST_ARRAY_ELEM:
+		case ZEND_AST_INSTANCEOF:
+			return validate_children(node, 0, 2);
+
+		case ZEND_AST_CONST_ELEM: /* name, value, doc comment */
+		case ZEND_AST_CONDITIONAL:
+		case ZEND_AST_PROP_ELEM:
+			return validate_children(node, 0, 3);
+
+		case ZEND_AST_CALL:
+			return validate_function_call(node);
+
+		case ZEND_AST_STATIC_CALL:
+			return validate_static_call(node);
+
+		default:
+			return FAILURE;
+	}
+}
+
+zend_result validate_statement(zend_string *statement)
+{
+	/* The text up to its first NUL byte, and a ';' so that an expression
+	 * without one parses as a statement. */
+	const size_t length = std::strlen(ZSTR_VAL(statement));
+	zend_string *source = zend_string_alloc(length + 1, 0);
+	std::memcpy(ZSTR_VAL(source), ZSTR_VAL(statement), length);
+	ZSTR_VAL(source)[length] = ';';
+	ZSTR_VAL(source)[length + 1] = '\0';
+
+	zend_lex_state saved_state;
+	zend_ast *tree = nullptr;
+	const zend_result compiled = compile_statement(source, &tree, &saved_state);
+	zend_string_release(source);
+	if (compiled == FAILURE) {
+		php_error_docref(nullptr, E_WARNING, "Unable to compile condition.");
+		return FAILURE;
+	}
+
+	const zend_result verdict = validate_ast(tree);
+
+	/* Give the parser state back before the warning can run an error
+	 * handler, which may compile code of its own. */
+	zend_arena *arena = CG(ast_arena);
+	zend_ast_destroy(tree);
+	zend_arena_destroy(arena);
+	zend_restore_lexical_state(&saved_state);
+
+	if (verdict == FAILURE) {
+		php_error_docref(nullptr, E_WARNING, "Condition contains invalid operations");
+	}
+	return verdict;
+}
+
+ZEND_FUNCTION(moorlantern_debugger_valid_statement) noexcept
+{
+	zend_string *statement = nullptr;
+	if (zend_parse_parameters(ZEND_NUM_ARGS(), "S", &statement) == FAILURE) {
+		RETURN_FALSE;
+	}
+	RETURN_BOOL(validate_statement(statement) == SUCCESS);
+}

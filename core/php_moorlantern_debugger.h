@@ -1,0 +1,95 @@
+/* The one header shared by all parts of the extension: the per-thread
+ * request state, the process-wide state, and the operations that one part
+ * calls in another. */
+#ifndef PHP_MOORLANTERN_DEBUGGER_H
+#define PHP_MOORLANTERN_DEBUGGER_H
+
+#include "core/engine_compat.h"
+
+#include <cstdint>
+
+#define PHP_MOORLANTERN_DEBUGGER_EXTNAME "moorlantern_debugger"
+#define PHP_MOORLANTERN_DEBUGGER_VERSION "0.2.0"
+
+extern "C" {
+extern zend_module_entry moorlantern_debugger_module_entry;
+}
+#define phpext_moorlantern_debugger_ptr &moorlantern_debugger_module_entry
+
+/* State of the request that the current thread runs. The tables exist only
+ * between request start and request end. */
+ZEND_BEGIN_MODULE_GLOBALS(moorlantern_debugger)
+    HashTable *user_function_whitelist; /* names from the function_whitelist setting */
+    HashTable *snapshots_by_file;       /* full path => list of snapshot records */
+    HashTable *snapshots_by_id;         /* id => snapshot record (owning) */
+    HashTable *collected_snapshots;     /* id => snapshot record that fired without callback */
+    HashTable *logpoints_by_file;       /* full path => list of logpoint records */
+    HashTable *logpoints_by_id;         /* id => logpoint record (owning) */
+    HashTable *collected_messages;      /* list of messages of logpoints without callback */
+    HashTable *ast_to_clean;            /* syntax-tree nodes allocated by the compile hook */
+    double time_spent;                  /* seconds spent in trigger calls this request */
+    double request_start;               /* wall-clock seconds at request start */
+    uint64_t memory_used;               /* bytes of engine memory growth charged to breakpoints */
+    uint64_t max_memory;                /* memory budget of a request, bytes */
+    bool opcache_enabled;               /* opcode-cache invalidation available this request */
+ZEND_END_MODULE_GLOBALS(moorlantern_debugger)
+
+ZEND_EXTERN_MODULE_GLOBALS(moorlantern_debugger)
+MLD_TSRMLS_CACHE_EXTERN()
+
+#define MLD_G(v) ZEND_MODULE_GLOBALS_ACCESSOR(moorlantern_debugger, v)
+
+/* The PHP functions. */
+/* Handlers never let a C++ exception reach the engine. */
+ZEND_FUNCTION(moorlantern_debugger_version) noexcept;
+ZEND_FUNCTION(moorlantern_debugger_snapshot) noexcept;
+ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept;
+ZEND_FUNCTION(moorlantern_debugger_list_snapshots) noexcept;
+ZEND_FUNCTION(moorlantern_debugger_logpoint) noexcept;
+ZEND_FUNCTION(moorlantern_debugger_add_logpoint) noexcept;
+ZEND_FUNCTION(moorlantern_debugger_list_logpoints) noexcept;
+ZEND_FUNCTION(moorlantern_debugger_valid_statement) noexcept;
+
+
+/* core: settings and request accounting */
+void register_settings(int module_type, int module_number);
+void unregister_settings(int module_type, int module_number);
+double current_time();
+void reset_request_accounting();
+void account_finished_request(double request_start, double time_spent);
+void read_request_stats(double *request_time_total, uint64_t *request_count);
+
+/* core: code-cache invalidation */
+bool opcache_available();
+
+/* ast: lifecycle steps */
+void ast_module_init();
+void ast_module_shutdown();
+void ast_request_init();
+void ast_request_shutdown();
+
+/* ast: function whitelists */
+void whitelist_module_init();
+void whitelist_module_shutdown();
+void whitelist_request_init();
+void whitelist_request_shutdown();
+void fill_global_function_whitelist(HashTable *table);
+void parse_function_whitelist(const char *value, size_t length);
+zend_result is_function_whitelisted(zend_string *name);
+ZEND_INI_MH(function_whitelist_on_modify) noexcept;
+
+/* ast: statement validation. The argument checks decide whether a
+ * whitelisted call may receive the arguments written in the tree. */
+zend_result validate_statement(zend_string *statement);
+zend_result compile_statement(zend_string *source, zend_ast **tree, zend_lex_state *saved_state);
+zend_result validate_ast(zend_ast *node);
+zend_result check_function_call_arguments(zend_string *name, zend_ast *args);
+zend_result check_static_call_arguments(zend_string *class_name, zend_string *method_name, zend_ast *args);
+
+/* snapshot and logpoint registries */
+void snapshots_request_init();
+void snapshots_request_shutdown();
+void logpoints_request_init();
+void logpoints_request_shutdown();
+
+#endif

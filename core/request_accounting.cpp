@@ -1,0 +1,40 @@
+/* Request accounting: the process-wide sum of request durations (less the
+ * time spent in the debugger) and the number of finished requests, from
+ * which the trigger gate sizes its time budget. */
+#include "core/php_moorlantern_debugger.h"
+
+#include <mutex>
+#include <sys/time.h>
+
+static std::mutex request_stats_lock;
+static double request_time_total = 0.0;
+static uint64_t request_count = 0;
+
+double current_time()
+{
+	struct timeval now;
+	gettimeofday(&now, nullptr);
+	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) / 1000000.0;
+}
+
+void reset_request_accounting()
+{
+	std::lock_guard<std::mutex> hold(request_stats_lock);
+	request_time_total = 0.0;
+	request_count = 0;
+}
+
+void account_finished_request(double request_start, double time_spent)
+{
+	const double now = current_time();
+	std::lock_guard<std::mutex> hold(request_stats_lock);
+	request_count += 1;
+	request_time_total += (now - request_start) - time_spent;
+}
+
+void read_request_stats(double *total, uint64_t *count)
+{
+	std::lock_guard<std::mutex> hold(request_stats_lock);
+	*total = request_time_total;
+	*count = request_count;
+}
