@@ -7,7 +7,7 @@ extern "C" {
 #include "ext/standard/info.h"
 }
 
-#include "core/moorlantern_debugger_arginfo.h"
+#include "core/function_table.h"
 
 ZEND_DECLARE_MODULE_GLOBALS(moorlantern_debugger)
 

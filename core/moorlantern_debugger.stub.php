@@ -3,8 +3,6 @@
 /**
  * Signatures of the functions of the moorlantern_debugger extension, for
  * IDEs and static analysers. The extension provides the implementations.
- *
- * @generate-function-entries
  */
 
 /** The extension's version, "0.2.0". Arguments are ignored. */

@@ -1,5 +1,5 @@
-/* Argument information of the extension's functions; keep it in step with
- * moorlantern_debugger.stub.php beside this file. */
+/* Argument information and the function table of the extension; kept by hand
+ * in step with moorlantern_debugger.stub.php beside this file. */
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_version, 0, 0, IS_STRING, 0)
 	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)

@@ -1,0 +1,131 @@
+--TEST--
+Validator verdicts on conditions and expressions, one warning per rejection
+--EXTENSIONS--
+moorlantern_debugger
+--FILE--
+<?php
+require __DIR__ . '/verdicts.inc';
+print_verdicts([
+    '',
+    '$x > 1',
+    'isset($a[\'k\']) && !empty($b)',
+    '(int) $x',
+    '-$x',
+    '+$x',
+    '!$x',
+    '$a ? $b : $c',
+    '$a ?: $b',
+    '[1, 2]',
+    '$o->p',
+    '$o?->p',
+    'Foo::BAR',
+    'A::$p',
+    'Foo::class',
+    '$x instanceof Foo',
+    'count($a) > 0',
+    'strlen($s)',
+    '\strlen($s)',
+    '"a $x b {$y[1]}"',
+    '$$name',
+    '1; 2',
+    'const X = 1',
+    '$x > 1;',
+    '$x = 1',
+    '$x++',
+    '$o->m()',
+    '$o?->m()',
+    'new Foo()',
+    'clone $x',
+    'print 1',
+    'exit',
+    'eval(\'1\')',
+    'include \'f\'',
+    'function () {}',
+    'fn() => 1',
+    '$x ?? 1',
+    '$x ??= 1',
+    '__LINE__',
+    '@$x',
+    '`ls`',
+    'COUNT($a)',
+    '$f()',
+    'Foo::bar()',
+    'Foo::$m()',
+    '$class::bar()',
+    '$a[lookup()]',
+    '"{$o->m()}"',
+    '1; $x = 2',
+    'if ($x) { 1; }',
+    'match ($x) { 1 => 2 }',
+    'throw $e',
+    'strlen(...)',
+    'strlen(string: $s)',
+    'strlen(...$args)',
+    '[$a, $b] = $c',
+    '1 ?> text <?php 2',
+    '$x >',
+    '$x > 1 // comment',
+    '0) + (1',
+]);
+?>
+--EXPECT--
+ => pass
+$x > 1 => pass
+isset($a['k']) && !empty($b) => pass
+(int) $x => pass
+-$x => pass
++$x => pass
+!$x => pass
+$a ? $b : $c => pass
+$a ?: $b => pass
+[1, 2] => pass
+$o->p => pass
+$o?->p => pass
+Foo::BAR => pass
+A::$p => pass
+Foo::class => pass
+$x instanceof Foo => pass
+count($a) > 0 => pass
+strlen($s) => pass
+\strlen($s) => pass
+"a $x b {$y[1]}" => pass
+$$name => pass
+1; 2 => pass
+const X = 1 => pass
+$x > 1; => pass
+$x = 1 => fail [Condition contains invalid operations]
+$x++ => fail [Condition contains invalid operations]
+$o->m() => fail [Condition contains invalid operations]
+$o?->m() => fail [Condition contains invalid operations]
+new Foo() => fail [Condition contains invalid operations]
+clone $x => fail [Condition contains invalid operations]
+print 1 => fail [Condition contains invalid operations]
+exit => fail [Condition contains invalid operations]
+eval('1') => fail [Condition contains invalid operations]
+include 'f' => fail [Condition contains invalid operations]
+function () {} => fail [Condition contains invalid operations]
+fn() => 1 => fail [Condition contains invalid operations]
+$x ?? 1 => fail [Condition contains invalid operations]
+$x ??= 1 => fail [Condition contains invalid operations]
+__LINE__ => fail [Condition contains invalid operations]
+@$x => fail [Condition contains invalid operations]
+`ls` => fail [Condition contains invalid operations]
+COUNT($a) => fail [Condition contains invalid operations]
+$f() => fail [Condition contains invalid operations]
+Foo::bar() => fail [Condition contains invalid operations]
+Foo::$m() => fail [Condition contains invalid operations]
+$class::bar() => fail [Condition contains invalid operations]
+$a[lookup()] => fail [Condition contains invalid operations]
+"{$o->m()}" => fail [Condition contains invalid operations]
+1; $x = 2 => fail [Condition contains invalid operations]
+if ($x) { 1; } => fail [Condition contains invalid operations]
+match ($x) { 1 => 2 } => fail [Condition contains invalid operations]
+throw $e => fail [Condition contains invalid operations]
+strlen(...) => fail [Condition contains invalid operations]
+strlen(string: $s) => fail [Condition contains invalid operations]
+strlen(...$args) => fail [Condition contains invalid operations]
+[$a, $b] = $c => fail [Condition contains invalid operations]
+1 ?> text <?php 2 => fail [Condition contains invalid operations]
+$x > => fail [Unable to compile condition.]
+$x > 1 // comment => fail [Unable to compile condition.]
+0) + (1 => fail [Unable to compile condition.]

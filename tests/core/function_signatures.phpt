@@ -1,0 +1,27 @@
+--TEST--
+The eight functions with their argument information
+--EXTENSIONS--
+moorlantern_debugger
+--FILE--
+<?php
+foreach ((new ReflectionExtension('moorlantern_debugger'))->getFunctions() as $function) {
+    $parameters = [];
+    foreach ($function->getParameters() as $parameter) {
+        $parameters[] = ($parameter->getType() ?? 'untyped') . ' '
+            . ($parameter->isVariadic() ? '...' : '') . '$' . $parameter->getName()
+            . ($parameter->isDefaultValueAvailable() ? ' = ' . json_encode($parameter->getDefaultValue()) : '')
+            . ($parameter->isPassedByReference() ? ' (by reference)' : '');
+    }
+    printf("%s(%s): %s, %d required\n", $function->getName(), implode(', ', $parameters),
+        $function->getReturnType(), $function->getNumberOfRequiredParameters());
+}
+?>
+--EXPECT--
+moorlantern_debugger_version(mixed ...$ignored): string, 0 required
+moorlantern_debugger_snapshot(string $snapshotId): bool, 1 required
+moorlantern_debugger_add_snapshot(string $filename, int $line, array $options = []): bool, 2 required
+moorlantern_debugger_list_snapshots(mixed ...$ignored): array, 0 required
+moorlantern_debugger_logpoint(string $logpointId): bool, 1 required
+moorlantern_debugger_add_logpoint(string $filename, int $line, string $logLevel, string $format, array $options = []): bool, 4 required
+moorlantern_debugger_list_logpoints(mixed ...$ignored): array, 0 required
+moorlantern_debugger_valid_statement(string $statement): bool, 1 required

@@ -1,0 +1,22 @@
+--TEST--
+The information page shows support, version and the four settings
+--EXTENSIONS--
+moorlantern_debugger
+--INI--
+moorlantern_debugger.max_time=25
+--FILE--
+<?php
+ini_set('moorlantern_debugger.max_memory', '64');
+(new ReflectionExtension('moorlantern_debugger'))->info();
+?>
+--EXPECT--
+moorlantern_debugger
+
+Moorlantern Debugger support => enabled
+Moorlantern Debugger module version => 0.2.0
+
+Directive => Local Value => Master Value
+moorlantern_debugger.function_whitelist => no value => no value
+moorlantern_debugger.max_time => 25 => 25
+moorlantern_debugger.max_time_percentage => 1 => 1
+moorlantern_debugger.max_memory => 64 => 10
