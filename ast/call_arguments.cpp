@@ -57,11 +57,6 @@ static bool takes_callable(const zend_arg_info *info)
 	return info != nullptr && (ZEND_TYPE_FULL_MASK(info->type) & MAY_BE_CALLABLE) != 0;
 }
 
-static bool is_string_leaf(zend_ast *node)
-{
-	return node != nullptr && node->kind == ZEND_AST_ZVAL && Z_TYPE_P(zend_ast_get_zval(node)) == IS_STRING;
-}
-
 /* A constant written as `null` or `false`, in any case, with or without a
  * leading backslash. */
 static bool is_constant_named(zend_ast *node, const char *lower_name)

@@ -54,11 +54,6 @@ static zend_result validate_children(zend_ast *node, uint32_t first, uint32_t co
 	return SUCCESS;
 }
 
-static bool is_string_leaf(zend_ast *node)
-{
-	return node != nullptr && node->kind == ZEND_AST_ZVAL && Z_TYPE_P(zend_ast_get_zval(node)) == IS_STRING;
-}
-
 static zend_result validate_function_call(zend_ast *call)
 {
 	zend_ast *name = call->child[0];

@@ -51,6 +51,10 @@ ZEND_FUNCTION(moorlantern_debugger_list_logpoints) noexcept;
 ZEND_FUNCTION(moorlantern_debugger_valid_statement) noexcept;
 
 
+/* core: per-request tables */
+HashTable *new_request_table(uint32_t size, dtor_func_t destructor);
+void free_request_table(HashTable **table);
+
 /* core: settings and request accounting */
 void register_settings(int module_type, int module_number);
 void unregister_settings(int module_type, int module_number);
@@ -83,6 +87,10 @@ ZEND_INI_MH(function_whitelist_on_modify) noexcept;
 zend_result validate_statement(zend_string *statement);
 zend_result compile_statement(zend_string *source, zend_ast **tree, zend_lex_state *saved_state);
 zend_result validate_ast(zend_ast *node);
+inline bool is_string_leaf(zend_ast *node)
+{
+	return node != nullptr && node->kind == ZEND_AST_ZVAL && Z_TYPE_P(zend_ast_get_zval(node)) == IS_STRING;
+}
 zend_result check_function_call_arguments(zend_string *name, zend_ast *args);
 zend_result check_static_call_arguments(zend_string *class_name, zend_string *method_name, zend_ast *args);
 

@@ -1,27 +1,11 @@
 /* The logpoints registered in this request. */
 #include "core/php_moorlantern_debugger.h"
 
-static HashTable *new_request_table(uint32_t size)
-{
-	HashTable *table = static_cast<HashTable *>(emalloc(sizeof(HashTable)));
-	zend_hash_init(table, size, nullptr, ZVAL_PTR_DTOR, 0);
-	return table;
-}
-
-static void free_request_table(HashTable **table)
-{
-	if (*table != nullptr) {
-		zend_hash_destroy(*table);
-		efree(*table);
-		*table = nullptr;
-	}
-}
-
 void logpoints_request_init()
 {
-	MLD_G(logpoints_by_id) = new_request_table(16);
-	MLD_G(logpoints_by_file) = new_request_table(16);
-	MLD_G(collected_messages) = new_request_table(16);
+	MLD_G(logpoints_by_id) = new_request_table(16, ZVAL_PTR_DTOR);
+	MLD_G(logpoints_by_file) = new_request_table(16, ZVAL_PTR_DTOR);
+	MLD_G(collected_messages) = new_request_table(16, ZVAL_PTR_DTOR);
 }
 
 void logpoints_request_shutdown()

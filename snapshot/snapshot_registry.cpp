@@ -1,27 +1,11 @@
 /* The snapshots registered in this request. */
 #include "core/php_moorlantern_debugger.h"
 
-static HashTable *new_request_table(uint32_t size)
-{
-	HashTable *table = static_cast<HashTable *>(emalloc(sizeof(HashTable)));
-	zend_hash_init(table, size, nullptr, ZVAL_PTR_DTOR, 0);
-	return table;
-}
-
-static void free_request_table(HashTable **table)
-{
-	if (*table != nullptr) {
-		zend_hash_destroy(*table);
-		efree(*table);
-		*table = nullptr;
-	}
-}
-
 void snapshots_request_init()
 {
-	MLD_G(snapshots_by_id) = new_request_table(16);
-	MLD_G(snapshots_by_file) = new_request_table(16);
-	MLD_G(collected_snapshots) = new_request_table(16);
+	MLD_G(snapshots_by_id) = new_request_table(16, ZVAL_PTR_DTOR);
+	MLD_G(snapshots_by_file) = new_request_table(16, ZVAL_PTR_DTOR);
+	MLD_G(collected_snapshots) = new_request_table(16, ZVAL_PTR_DTOR);
 }
 
 void snapshots_request_shutdown()
