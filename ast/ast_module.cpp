@@ -4,11 +4,13 @@
 void ast_module_init()
 {
 	whitelist_module_init();
+	injected_breakpoints_module_init();
 }
 
 void ast_module_shutdown()
 {
 	whitelist_module_shutdown();
+	injected_breakpoints_module_shutdown();
 }
 
 void ast_request_init()

@@ -18,3 +18,30 @@ bool opcache_available()
 	const bool on = static_cast<unsigned char>(zend_ini_long(setting, std::strlen(setting), 0)) != 0;
 	return present && on;
 }
+
+/* Drops the file from the opcode cache through the cache's own PHP function,
+ * forcing it even when the file is unchanged on disk. */
+zend_result invalidate_cached_file(zend_string *full_path)
+{
+	if (!MLD_G(opcache_enabled)) {
+		return FAILURE;
+	}
+	zval function_name, result, arguments[2];
+	ZVAL_STRINGL(&function_name, "opcache_invalidate", sizeof("opcache_invalidate") - 1);
+	ZVAL_STR(&arguments[0], full_path);
+	ZVAL_TRUE(&arguments[1]);
+	const zend_result called = call_user_function(nullptr, nullptr, &function_name, &result, 2, arguments);
+	zval_ptr_dtor(&function_name);
+	zval_ptr_dtor(&result);
+	return called;
+}
+
+/* After a registration: the cached code of the file already calls the
+ * trigger with this id when its last compilation placed it. */
+void invalidate_if_not_injected(zend_string *full_path, zend_string *id)
+{
+	if (is_breakpoint_injected(full_path, id) == SUCCESS) {
+		return;
+	}
+	invalidate_cached_file(full_path);
+}

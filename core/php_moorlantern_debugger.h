@@ -16,6 +16,38 @@ extern zend_module_entry moorlantern_debugger_module_entry;
 }
 #define phpext_moorlantern_debugger_ptr &moorlantern_debugger_module_entry
 
+/* The fields that both kinds of breakpoint begin with; the compile hook and
+ * the trigger gate read them alike. */
+struct breakpoint_record {
+	zend_string *id;        /* own reference */
+	zend_string *filename;  /* full path, own reference */
+	zend_long lineno;
+	zend_string *condition; /* null when there is none */
+};
+
+struct snapshot_record {
+	breakpoint_record breakpoint;
+	bool fired;
+	zend_long max_depth;              /* innermost frames that get their locals; 0: all */
+	zval callback;                    /* IS_NULL when there is none */
+	HashTable *expressions;           /* list of watch-expression strings */
+	HashTable *evaluated_expressions; /* expression => value, filled at capture */
+	HashTable *stackframes;           /* list of stackframe_record pointers */
+};
+
+struct stackframe_record {
+	zend_string *function_name; /* null for top-level and evaluated code */
+	zend_string *filename;
+	zend_long lineno;
+	HashTable *locals;          /* list of variable_record pointers */
+};
+
+struct variable_record {
+	zend_string *name;
+	zval value;
+	bool indirect;              /* reached through an indirect symbol-table slot */
+};
+
 /* State of the request that the current thread runs. The tables exist only
  * between request start and request end. */
 ZEND_BEGIN_MODULE_GLOBALS(moorlantern_debugger)
@@ -65,6 +97,8 @@ void read_request_stats(double *request_time_total, uint64_t *request_count);
 
 /* core: code-cache invalidation */
 bool opcache_available();
+zend_result invalidate_cached_file(zend_string *full_path);
+void invalidate_if_not_injected(zend_string *full_path, zend_string *id);
 
 /* ast: lifecycle steps */
 void ast_module_init();
@@ -93,6 +127,33 @@ inline bool is_string_leaf(zend_ast *node)
 }
 zend_result check_function_call_arguments(zend_string *name, zend_ast *args);
 zend_result check_static_call_arguments(zend_string *class_name, zend_string *method_name, zend_ast *args);
+
+/* ast: which breakpoint ids each file's compiled code carries, for the
+ * whole process */
+void injected_breakpoints_module_init();
+void injected_breakpoints_module_shutdown();
+void reset_injected_breakpoints(zend_string *full_path);
+void record_injected_breakpoint(zend_string *full_path, zend_string *id);
+zend_result is_breakpoint_injected(zend_string *full_path, zend_string *id);
+
+/* snapshot: registration, shared with logpoints */
+struct breakpoint_options {     /* borrowed from the options array */
+	zend_string *id;
+	zend_string *condition;
+	HashTable *expressions;
+	zend_string *source_root;
+	zval *callback;
+};
+zend_result read_breakpoint_options(HashTable *options, breakpoint_options *given);
+zend_string *resolve_full_path(zend_execute_data *call, zend_string *filename, zend_string *source_root);
+zend_string *build_full_path(const char *directory, zend_string *filename);
+zend_string *calling_directory(zend_execute_data *call);
+zend_string *generate_breakpoint_id();
+zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long line, zend_string *condition,
+                              HashTable *expressions, zval *callback, zend_long max_depth, zend_string **registered_id);
+void destroy_snapshot(snapshot_record *snapshot);
+void destroy_stackframe(stackframe_record *frame);
+void destroy_variable(variable_record *variable);
 
 /* snapshot and logpoint registries */
 void snapshots_request_init();

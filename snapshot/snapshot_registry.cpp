@@ -1,18 +1,291 @@
-/* The snapshots registered in this request. */
+/* The snapshots registered in this request: their records, the tables that
+ * find them by id and by file, and the routines shared with logpoint
+ * registration (full paths and generated ids). */
 #include "core/php_moorlantern_debugger.h"
+
+#include <cstring>
+
+extern "C" {
+#include "ext/random/php_random.h"
+#include "ext/standard/php_string.h"
+}
+
+/* Element destructors of the tables below. */
+static void snapshot_entry_dtor(zval *entry)
+{
+	destroy_snapshot(static_cast<snapshot_record *>(Z_PTR_P(entry)));
+}
+
+static void file_list_entry_dtor(zval *entry)
+{
+	HashTable *list = static_cast<HashTable *>(Z_PTR_P(entry));
+	zend_hash_destroy(list);
+	efree(list);
+}
+
+static void stackframe_entry_dtor(zval *entry)
+{
+	destroy_stackframe(static_cast<stackframe_record *>(Z_PTR_P(entry)));
+}
 
 void snapshots_request_init()
 {
-	MLD_G(snapshots_by_id) = new_request_table(16, ZVAL_PTR_DTOR);
-	MLD_G(snapshots_by_file) = new_request_table(16, ZVAL_PTR_DTOR);
-	MLD_G(collected_snapshots) = new_request_table(16, ZVAL_PTR_DTOR);
+	MLD_G(snapshots_by_id) = new_request_table(16, snapshot_entry_dtor);
+	MLD_G(snapshots_by_file) = new_request_table(16, file_list_entry_dtor);
+	MLD_G(collected_snapshots) = new_request_table(16, nullptr);
 }
 
+/* The tables that only point at records go before the one that owns them. */
 void snapshots_request_shutdown()
 {
 	free_request_table(&MLD_G(collected_snapshots));
 	free_request_table(&MLD_G(snapshots_by_file));
 	free_request_table(&MLD_G(snapshots_by_id));
+}
+
+zend_string *build_full_path(const char *directory, zend_string *filename)
+{
+	return zend_strpprintf(0, "%s%c%s", directory, DEFAULT_SLASH, ZSTR_VAL(filename));
+}
+
+/* The directory a relative file name is taken from when the caller gives no
+ * source root: that of the nearest PHP code on the call stack (the caller
+ * may be an internal function such as call_user_func), else the current
+ * working directory. */
+zend_string *calling_directory(zend_execute_data *call)
+{
+	for (zend_execute_data *frame = call->prev_execute_data; frame != nullptr; frame = frame->prev_execute_data) {
+		if (frame->func != nullptr && ZEND_USER_CODE(frame->func->type)) {
+			zend_string *directory = zend_string_copy(frame->func->op_array.filename);
+			directory = zend_string_separate(directory, 0);
+			ZSTR_LEN(directory) = zend_dirname(ZSTR_VAL(directory), ZSTR_LEN(directory));
+			return directory;
+		}
+	}
+	char cwd[MAXPATHLEN];
+	if (VCWD_GETCWD(cwd, sizeof(cwd)) == nullptr) {
+		cwd[0] = '.';
+		cwd[1] = '\0';
+	}
+	return zend_string_init(cwd, std::strlen(cwd), 0);
+}
+
+/* A decimal id from 0 to 2147483647. Drawn from the engine's CSPRNG so that
+ * the application's mt_rand() sequence is left alone. */
+zend_string *generate_breakpoint_id()
+{
+	zend_long value = 0;
+	if (php_random_int_silent(0, 2147483647, &value) == FAILURE) {
+		return nullptr;
+	}
+	return zend_long_to_str(value);
+}
+
+/* The file's full path: the source root, or the calling file's directory,
+ * joined with the file name, without normalisation. */
+zend_string *resolve_full_path(zend_execute_data *call, zend_string *filename, zend_string *source_root)
+{
+	if (source_root != nullptr) {
+		return build_full_path(ZSTR_VAL(source_root), filename);
+	}
+	zend_string *directory = calling_directory(call);
+	zend_string *full_path = build_full_path(ZSTR_VAL(directory), filename);
+	zend_string_release(directory);
+	return full_path;
+}
+
+static zend_result option_type_error(const char *option, const char *expected)
+{
+	php_error_docref(nullptr, E_WARNING, "Option \"%s\" must be %s.", option, expected);
+	return FAILURE;
+}
+
+/* A string option, or null when it is absent or null. */
+static zend_result read_string_option(HashTable *options, const char *key, zend_string **into)
+{
+	zval *value = zend_hash_str_find_deref(options, key, std::strlen(key));
+	*into = nullptr;
+	if (value == nullptr || Z_TYPE_P(value) == IS_NULL) {
+		return SUCCESS;
+	}
+	if (Z_TYPE_P(value) != IS_STRING) {
+		return option_type_error(key, "a string");
+	}
+	*into = Z_STR_P(value);
+	return SUCCESS;
+}
+
+/* The options common to snapshots and logpoints, borrowed from the array.
+ * An option of the wrong type registers nothing: it is not used as if it
+ * had the type, and it is not silently dropped either. */
+zend_result read_breakpoint_options(HashTable *options, breakpoint_options *given)
+{
+	*given = breakpoint_options{};
+	if (options == nullptr) {
+		return SUCCESS;
+	}
+	if (read_string_option(options, "snapshotId", &given->id) == FAILURE
+	    || read_string_option(options, "condition", &given->condition) == FAILURE) {
+		return FAILURE;
+	}
+	zval *expressions = zend_hash_str_find_deref(options, ZEND_STRL("expressions"));
+	if (expressions != nullptr && Z_TYPE_P(expressions) != IS_NULL) {
+		if (Z_TYPE_P(expressions) != IS_ARRAY) {
+			return option_type_error("expressions", "an array");
+		}
+		zval *expression;
+		ZEND_HASH_FOREACH_VAL(Z_ARRVAL_P(expressions), expression) {
+			ZVAL_DEREF(expression);
+			if (Z_TYPE_P(expression) != IS_STRING) {
+				return option_type_error("expressions", "an array of strings");
+			}
+		} ZEND_HASH_FOREACH_END();
+		given->expressions = Z_ARRVAL_P(expressions);
+	}
+	if (read_string_option(options, "sourceRoot", &given->source_root) == FAILURE) {
+		return FAILURE;
+	}
+	zval *callback = zend_hash_str_find_deref(options, ZEND_STRL("callback"));
+	if (callback != nullptr && Z_TYPE_P(callback) != IS_NULL) {
+		given->callback = callback;
+	}
+	return SUCCESS;
+}
+
+static HashTable *new_list(uint32_t size, dtor_func_t destructor)
+{
+	return new_request_table(size, destructor);
+}
+
+static snapshot_record *new_snapshot()
+{
+	snapshot_record *snapshot = static_cast<snapshot_record *>(ecalloc(1, sizeof(snapshot_record)));
+	snapshot->breakpoint.lineno = -1;
+	ZVAL_NULL(&snapshot->callback);
+	snapshot->expressions = new_list(16, ZVAL_PTR_DTOR);
+	snapshot->evaluated_expressions = new_list(16, ZVAL_PTR_DTOR);
+	snapshot->stackframes = new_list(16, stackframe_entry_dtor);
+	return snapshot;
+}
+
+void destroy_snapshot(snapshot_record *snapshot)
+{
+	zend_string_release(snapshot->breakpoint.id);
+	zend_string_release(snapshot->breakpoint.filename);
+	if (snapshot->breakpoint.condition != nullptr) {
+		zend_string_release(snapshot->breakpoint.condition);
+	}
+	free_request_table(&snapshot->expressions);
+	free_request_table(&snapshot->evaluated_expressions);
+	free_request_table(&snapshot->stackframes);
+	zval_ptr_dtor(&snapshot->callback);
+	efree(snapshot);
+}
+
+void destroy_stackframe(stackframe_record *frame)
+{
+	if (frame->function_name != nullptr) {
+		zend_string_release(frame->function_name);
+	}
+	if (frame->filename != nullptr) {
+		zend_string_release(frame->filename);
+	}
+	free_request_table(&frame->locals);
+	efree(frame);
+}
+
+void destroy_variable(variable_record *variable)
+{
+	if (variable->name != nullptr) {
+		zend_string_release(variable->name);
+	}
+	zval_ptr_dtor(&variable->value);
+	efree(variable);
+}
+
+/* Takes a snapshot out of the list of its file, so that a record about to
+ * be replaced is never reached through the list again. */
+static void remove_from_file_list(HashTable *by_file, breakpoint_record *record)
+{
+	HashTable *list = static_cast<HashTable *>(zend_hash_find_ptr(by_file, record->filename));
+	if (list == nullptr) {
+		return;
+	}
+	zend_ulong index;
+	void *entry;
+	ZEND_HASH_FOREACH_NUM_KEY_PTR(list, index, entry) {
+		if (entry == record) {
+			zend_hash_index_del(list, index);
+			break;
+		}
+	} ZEND_HASH_FOREACH_END();
+}
+
+/* Files a record under its full path, creating the file's list on first use. */
+static void add_to_file_list(HashTable *by_file, breakpoint_record *record)
+{
+	HashTable *list = static_cast<HashTable *>(zend_hash_find_ptr(by_file, record->filename));
+	if (list == nullptr) {
+		list = new_list(4, nullptr);
+		zend_hash_update_ptr(by_file, record->filename, list);
+	}
+	zend_hash_next_index_insert_ptr(list, record);
+}
+
+/* Validates the expressions and appends them to `into`, in the order of
+ * the given array; its keys are dropped. */
+static zend_result add_expressions(HashTable *into, HashTable *expressions)
+{
+	zval *expression;
+	ZEND_HASH_FOREACH_VAL(expressions, expression) {
+		ZVAL_DEREF(expression);
+		if (validate_statement(Z_STR_P(expression)) == FAILURE) {
+			return FAILURE;
+		}
+		Z_TRY_ADDREF_P(expression);
+		zend_hash_next_index_insert(into, expression);
+	} ZEND_HASH_FOREACH_END();
+	return SUCCESS;
+}
+
+zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long line, zend_string *condition,
+                              HashTable *expressions, zval *callback, zend_long max_depth, zend_string **registered_id)
+{
+	zend_string *own_id = id != nullptr ? zend_string_copy(id) : generate_breakpoint_id();
+	if (own_id == nullptr) {
+		php_error_docref(nullptr, E_WARNING, "Unable to generate a snapshot id.");
+		return FAILURE;
+	}
+	snapshot_record *snapshot = new_snapshot();
+	snapshot->breakpoint.id = own_id;
+	snapshot->breakpoint.filename = zend_string_copy(full_path);
+	snapshot->breakpoint.lineno = line;
+	snapshot->max_depth = max_depth;
+
+	if (condition != nullptr && ZSTR_LEN(condition) > 0) {
+		if (validate_statement(condition) == FAILURE) {
+			destroy_snapshot(snapshot);
+			return FAILURE;
+		}
+		snapshot->breakpoint.condition = zend_string_copy(condition);
+	}
+	if (expressions != nullptr && add_expressions(snapshot->expressions, expressions) == FAILURE) {
+		destroy_snapshot(snapshot);
+		return FAILURE;
+	}
+	if (callback != nullptr) {
+		ZVAL_COPY(&snapshot->callback, callback);
+	}
+
+	HashTable *by_id = MLD_G(snapshots_by_id);
+	snapshot_record *earlier = static_cast<snapshot_record *>(zend_hash_find_ptr(by_id, snapshot->breakpoint.id));
+	if (earlier != nullptr) {
+		remove_from_file_list(MLD_G(snapshots_by_file), &earlier->breakpoint);
+	}
+	add_to_file_list(MLD_G(snapshots_by_file), &snapshot->breakpoint);
+	zend_hash_update_ptr(by_id, snapshot->breakpoint.id, snapshot);
+	*registered_id = zend_string_copy(snapshot->breakpoint.id);
+	return SUCCESS;
 }
 
 ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept
@@ -23,6 +296,28 @@ ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept
 	if (zend_parse_parameters(ZEND_NUM_ARGS(), "Sl|h", &filename, &line, &options) == FAILURE) {
 		RETURN_FALSE;
 	}
-	php_error_docref(nullptr, E_WARNING, "Snapshot registration is not available in this build.");
-	RETURN_FALSE;
+
+	breakpoint_options given;
+	if (read_breakpoint_options(options, &given) == FAILURE) {
+		RETURN_FALSE;
+	}
+	zend_long max_depth = 0;
+	if (options != nullptr) {
+		zval *value = zend_hash_str_find_deref(options, ZEND_STRL("maxDepth"));
+		if (value != nullptr && Z_TYPE_P(value) == IS_LONG) {
+			max_depth = Z_LVAL_P(value);
+		}
+	}
+
+	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
+	zend_string *id = nullptr;
+	if (register_snapshot(given.id, full_path, line, given.condition, given.expressions, given.callback, max_depth,
+	                      &id) == FAILURE) {
+		zend_string_release(full_path);
+		RETURN_FALSE;
+	}
+	invalidate_if_not_injected(full_path, id);
+	zend_string_release(id);
+	zend_string_release(full_path);
+	RETURN_TRUE;
 }

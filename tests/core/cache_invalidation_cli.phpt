@@ -1,0 +1,54 @@
+--TEST--
+Registering a breakpoint drops its file from the opcode cache under the CLI with opcache.enable_cli
+--EXTENSIONS--
+opcache
+moorlantern_debugger
+--INI--
+opcache.enable_cli=1
+opcache.file_update_protection=0
+--FILE--
+<?php
+$dir = sys_get_temp_dir() . '/mld_invalidation_cli_' . getmypid();
+@mkdir($dir);
+$file = "$dir/included.php";
+file_put_contents($file, "<?php\nreturn 'included';\n");
+
+include $file;
+echo "after include: ", var_export(opcache_is_script_cached($file), true), "\n";
+
+var_dump(@moorlantern_debugger_add_snapshot('included.php', 2, ['sourceRoot' => $dir, 'condition' => '$x = 1']));
+echo "after a refused registration: ", var_export(opcache_is_script_cached($file), true), "\n";
+
+var_dump(moorlantern_debugger_add_snapshot('included.php', 2, ['sourceRoot' => $dir]));
+echo "after a registration: ", var_export(opcache_is_script_cached($file), true), "\n";
+
+include $file;
+echo "after the next include: ", var_export(opcache_is_script_cached($file), true), "\n";
+
+// The path is not normalised, but the cache resolves it to the same file.
+var_dump(moorlantern_debugger_add_snapshot('included.php', 2, ['sourceRoot' => "$dir/", 'snapshotId' => 'x']));
+echo "after a registration under $dir//: ", var_export(opcache_is_script_cached($file), true), "\n";
+
+// Without a source root the calling file's directory is used.
+$caller = "$dir/caller.php";
+file_put_contents($caller, "<?php\nreturn moorlantern_debugger_add_snapshot('included.php', 2);\n");
+include $file;
+echo "included again: ", var_export(opcache_is_script_cached($file), true), "\n";
+var_dump(include $caller);
+echo "after a registration from $dir: ", var_export(opcache_is_script_cached($file), true), "\n";
+unlink($caller);
+unlink($file);
+rmdir($dir);
+?>
+--EXPECTF--
+after include: true
+bool(false)
+after a refused registration: true
+bool(true)
+after a registration: false
+after the next include: true
+bool(true)
+after a registration under %s//: false
+included again: true
+bool(true)
+after a registration from %s: false
