@@ -37,8 +37,24 @@ echo "included again: ", var_export(opcache_is_script_cached($file), true), "\n"
 var_dump(include $caller);
 echo "after a registration from $dir: ", var_export(opcache_is_script_cached($file), true), "\n";
 unlink($caller);
-unlink($file);
-rmdir($dir);
+
+// Called through an internal function: the nearest PHP code's directory.
+$mapper = "$dir/mapper.php";
+file_put_contents($mapper, "<?php\nreturn array_map('moorlantern_debugger_add_snapshot', ['included.php'], [2]);\n");
+include $file;
+var_dump(include $mapper);
+echo "after a registration through array_map: ", var_export(opcache_is_script_cached($file), true), "\n";
+unlink($mapper);
+
+// With no PHP code on the stack at all: the current working directory.
+include $file;
+chdir($dir);
+register_shutdown_function('moorlantern_debugger_add_snapshot', 'included.php', 2);
+register_shutdown_function(function () use ($file, $dir) {
+    echo "after a registration from a shutdown function: ", var_export(opcache_is_script_cached($file), true), "\n";
+    unlink($file);
+    rmdir($dir);
+});
 ?>
 --EXPECTF--
 after include: true
@@ -52,3 +68,9 @@ after a registration under %s//: false
 included again: true
 bool(true)
 after a registration from %s: false
+array(1) {
+  [0]=>
+  bool(true)
+}
+after a registration through array_map: false
+after a registration from a shutdown function: false
