@@ -12,7 +12,7 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
 
   mld_core_sources="core/module.cpp core/request_tables.cpp core/settings.cpp core/request_accounting.cpp core/cache_invalidation.cpp core/trigger_gate.cpp"
   mld_ast_sources="ast/ast_module.cpp ast/function_whitelist.cpp ast/statement_validator.cpp ast/call_arguments.cpp ast/injected_breakpoints.cpp"
-  mld_snapshot_sources="snapshot/snapshot_registry.cpp snapshot/snapshot_delivery.cpp"
+  mld_snapshot_sources="snapshot/snapshot_registry.cpp snapshot/snapshot_capture.cpp snapshot/snapshot_delivery.cpp"
   mld_logpoint_sources="logpoint/logpoint_registry.cpp logpoint/logpoint_firing.cpp"
 
   PHP_NEW_EXTENSION([moorlantern_debugger],

@@ -5,8 +5,12 @@ ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_version, 0,
 	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
 ZEND_END_ARG_INFO()
 
-ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_snapshot, 0, 1, _IS_BOOL, 0)
-	ZEND_ARG_TYPE_INFO(0, snapshotId, IS_STRING, 0)
+/* The triggers declare their one string loosely: over budget they return
+ * false without reading their arguments, which a strict declaration would
+ * contradict (debug engines check that such calls throw). */
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_snapshot, 0, 0, _IS_BOOL, 0)
+	ZEND_ARG_TYPE_INFO(0, snapshotId, IS_MIXED, 0)
+	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
 ZEND_END_ARG_INFO()
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_add_snapshot, 0, 2, _IS_BOOL, 0)
@@ -19,8 +23,9 @@ ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_list_snapsh
 	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
 ZEND_END_ARG_INFO()
 
-ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_logpoint, 0, 1, _IS_BOOL, 0)
-	ZEND_ARG_TYPE_INFO(0, logpointId, IS_STRING, 0)
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_logpoint, 0, 0, _IS_BOOL, 0)
+	ZEND_ARG_TYPE_INFO(0, logpointId, IS_MIXED, 0)
+	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
 ZEND_END_ARG_INFO()
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_add_logpoint, 0, 4, _IS_BOOL, 0)

@@ -6,7 +6,9 @@
 
 #include "core/engine_compat.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #define PHP_MOORLANTERN_DEBUGGER_EXTNAME "moorlantern_debugger"
 #define PHP_MOORLANTERN_DEBUGGER_VERSION "0.2.0"
@@ -34,6 +36,15 @@ struct snapshot_record {
 	HashTable *evaluated_expressions; /* expression => value, filled at capture */
 	HashTable *stackframes;           /* list of stackframe_record pointers */
 };
+
+static_assert(std::is_standard_layout<snapshot_record>::value && offsetof(snapshot_record, breakpoint) == 0,
+              "the trigger gate reaches a snapshot through its breakpoint fields");
+
+/* A snapshot is found through its breakpoint fields, which come first. */
+inline snapshot_record *snapshot_of(breakpoint_record *record)
+{
+	return reinterpret_cast<snapshot_record *>(record);
+}
 
 struct stackframe_record {
 	zend_string *function_name; /* null for top-level and evaluated code */
@@ -64,6 +75,7 @@ ZEND_BEGIN_MODULE_GLOBALS(moorlantern_debugger)
     uint64_t memory_used;               /* bytes of engine memory growth charged to breakpoints */
     uint64_t max_memory;                /* memory budget of a request, bytes */
     bool opcache_enabled;               /* opcode-cache invalidation available this request */
+    bool firing;                        /* a breakpoint is firing: triggers do nothing */
 ZEND_END_MODULE_GLOBALS(moorlantern_debugger)
 
 ZEND_EXTERN_MODULE_GLOBALS(moorlantern_debugger)
@@ -94,6 +106,14 @@ double current_time();
 void reset_request_accounting();
 void account_finished_request(double request_start, double time_spent);
 void read_request_stats(double *request_time_total, uint64_t *request_count);
+
+/* core: the trigger gate. The firing step runs when a breakpoint fires,
+ * with the trigger call's own frame. */
+typedef void (*firing_step)(zend_execute_data *frame, breakpoint_record *record);
+double time_budget();
+bool evaluate_condition(zend_string *condition);
+void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
+                      firing_step fire);
 
 /* core: code-cache invalidation */
 bool opcache_available();
@@ -152,6 +172,10 @@ zend_string *generate_breakpoint_id();
 zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long line, zend_string *condition,
                               HashTable *expressions, zval *callback, zend_long max_depth, zend_string **registered_id);
 void destroy_snapshot(snapshot_record *snapshot);
+
+/* snapshot: capture and delivery */
+void capture_snapshot(zend_execute_data *frame, breakpoint_record *record);
+void deliver_snapshot(snapshot_record *snapshot);
 void destroy_stackframe(stackframe_record *frame);
 void destroy_variable(variable_record *variable);
 

@@ -1,12 +1,100 @@
-/* The trigger functions that compiled code calls at a breakpoint. */
+/* The trigger functions that compiled code calls at a breakpoint, and the
+ * gate they share: the request's time and memory budget, the lookup, the
+ * fired test of snapshots and the condition. The gate runs at every
+ * execution of an instrumented line, so the budget tests come first and
+ * cost nothing but two setting reads and a short lock. */
 #include "core/php_moorlantern_debugger.h"
 
-ZEND_FUNCTION(moorlantern_debugger_snapshot) noexcept
+/* Seconds: max_time, or max_time_percentage of the process's average
+ * request time (less debugger time) when that is smaller. */
+double time_budget()
 {
+	const double max_time = zend_ini_double(ZEND_STRL("moorlantern_debugger.max_time"), 0) * 0.001;
+	double request_time_total = 0.0;
+	uint64_t request_count = 0;
+	read_request_stats(&request_time_total, &request_count);
+	if (request_count == 0) {
+		return max_time;
+	}
+	const double share = zend_ini_double(ZEND_STRL("moorlantern_debugger.max_time_percentage"), 0) * 0.01
+		* request_time_total / static_cast<double>(request_count);
+	return max_time > share ? share : max_time;
+}
+
+/* Runs in the scope of the code that reached the breakpoint. Nothing it
+ * throws reaches the application. */
+bool evaluate_condition(zend_string *condition)
+{
+	if (condition == nullptr) {
+		return true;
+	}
+	zval result;
+	if (zend_eval_string(ZSTR_VAL(condition), &result, "conditional") == FAILURE) {
+		if (EG(exception)) {
+			zend_clear_exception();
+		}
+		php_error_docref(nullptr, E_WARNING, "Failed to execute conditional.");
+		return false;
+	}
+	if (EG(exception)) {
+		zend_clear_exception();
+		zval_ptr_dtor(&result);
+		return false;
+	}
+	const bool met = zend_is_true(&result);
+	zval_ptr_dtor(&result);
+	return met;
+}
+
+static void charge_time(double started)
+{
+	MLD_G(time_spent) = (current_time() + MLD_G(time_spent)) - started;
+}
+
+void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
+                      firing_step fire)
+{
+	if (MLD_G(time_spent) > time_budget() || MLD_G(memory_used) > MLD_G(max_memory)) {
+		RETURN_FALSE;
+	}
+	/* A breakpoint reached while another one fires (from a callback, or a
+	 * function that a condition or expression calls) would recurse without
+	 * bound: the budgets are only charged once a firing returns. */
+	if (MLD_G(firing)) {
+		RETURN_FALSE;
+	}
 	zend_string *id = nullptr;
 	if (zend_parse_parameters(ZEND_NUM_ARGS(), "S", &id) == FAILURE) {
 		RETURN_FALSE;
 	}
-	/* No snapshot can be registered yet, so none fires. */
-	RETURN_FALSE;
+
+	const double started = current_time();
+	const uint64_t memory_before = zend_memory_usage(0);
+	breakpoint_record *record = static_cast<breakpoint_record *>(zend_hash_find_ptr(records, id));
+	if (record == nullptr || (fired_test && snapshot_of(record)->fired)) {
+		charge_time(started);
+		RETURN_FALSE;
+	}
+
+	MLD_G(firing) = true;
+	const bool met = evaluate_condition(record->condition);
+	if (met) {
+		fire(execute_data, record);
+	}
+	MLD_G(firing) = false;
+
+	charge_time(started);
+	if (!met) {
+		RETURN_FALSE;
+	}
+	const uint64_t memory_after = zend_memory_usage(0);
+	if (memory_after > memory_before) {
+		MLD_G(memory_used) += memory_after - memory_before;
+	}
+	RETURN_TRUE;
+}
+
+ZEND_FUNCTION(moorlantern_debugger_snapshot) noexcept
+{
+	run_trigger_gate(execute_data, return_value, MLD_G(snapshots_by_id), true, capture_snapshot);
 }

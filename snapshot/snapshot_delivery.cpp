@@ -1,8 +1,125 @@
-/* Handing captured snapshots to the agent. */
+/* Handing captured snapshots to the agent: at once to the snapshot's
+ * callback, or collected for moorlantern_debugger_list_snapshots(). Every
+ * array handed out holds references of its own, so PHP code may keep or
+ * change it without touching the records. */
 #include "core/php_moorlantern_debugger.h"
+
+extern "C" {
+#include "ext/spl/php_spl.h"
+}
+
+static void add_string(zval *array, const char *key, size_t key_length, zend_string *value)
+{
+	add_assoc_str_ex(array, key, key_length, zend_string_copy(value));
+}
+
+/* "id" tells values apart: equal strings have equal ids, a shared array
+ * has one id wherever it is captured, an object its object hash. */
+static void add_value_id(zval *local, zval *value)
+{
+	switch (Z_TYPE_P(value)) {
+		case IS_STRING:
+			add_assoc_str_ex(local, ZEND_STRL("id"),
+			                 zend_strpprintf(0, "%016zx", static_cast<size_t>(zend_string_hash_val(Z_STR_P(value)))));
+			break;
+		case IS_ARRAY:
+			add_assoc_str_ex(local, ZEND_STRL("id"),
+			                 zend_strpprintf(0, "%016zx", reinterpret_cast<size_t>(Z_ARR_P(value))));
+			break;
+		case IS_OBJECT:
+			add_assoc_str_ex(local, ZEND_STRL("id"), php_spl_object_hash(Z_OBJ_P(value)));
+			break;
+		default:
+			break;
+	}
+}
+
+static void variable_to_array(zval *local, variable_record *variable)
+{
+	array_init(local);
+	add_string(local, ZEND_STRL("name"), variable->name);
+	Z_TRY_ADDREF(variable->value);
+	add_assoc_zval_ex(local, ZEND_STRL("value"), &variable->value);
+	add_value_id(local, &variable->value);
+}
+
+static void stackframes_to_array(zval *frames, snapshot_record *snapshot)
+{
+	array_init(frames);
+	void *entry;
+	ZEND_HASH_FOREACH_PTR(snapshot->stackframes, entry) {
+		stackframe_record *record = static_cast<stackframe_record *>(entry);
+		zval frame, locals;
+		array_init(&frame);
+		if (record->function_name != nullptr) {
+			add_string(&frame, ZEND_STRL("function"), record->function_name);
+		}
+		add_string(&frame, ZEND_STRL("filename"), record->filename);
+		add_assoc_long_ex(&frame, ZEND_STRL("line"), record->lineno);
+		array_init(&locals);
+		void *variable;
+		ZEND_HASH_FOREACH_PTR(record->locals, variable) {
+			zval local;
+			variable_to_array(&local, static_cast<variable_record *>(variable));
+			add_next_index_zval(&locals, &local);
+		} ZEND_HASH_FOREACH_END();
+		add_assoc_zval_ex(&frame, ZEND_STRL("locals"), &locals);
+		add_next_index_zval(frames, &frame);
+	} ZEND_HASH_FOREACH_END();
+}
+
+static void snapshot_to_array(zval *array, snapshot_record *snapshot)
+{
+	zval frames, expressions;
+	array_init(array);
+	add_string(array, ZEND_STRL("id"), snapshot->breakpoint.id);
+	stackframes_to_array(&frames, snapshot);
+	add_assoc_zval_ex(array, ZEND_STRL("stackframes"), &frames);
+	/* Copied entry by entry: a text made of digits stays a string key. */
+	array_init_size(&expressions, zend_hash_num_elements(snapshot->evaluated_expressions));
+	zend_string *text;
+	zval *value;
+	ZEND_HASH_FOREACH_STR_KEY_VAL(snapshot->evaluated_expressions, text, value) {
+		Z_TRY_ADDREF_P(value);
+		zend_hash_add_new(Z_ARRVAL(expressions), text, value);
+	} ZEND_HASH_FOREACH_END();
+	add_assoc_zval_ex(array, ZEND_STRL("evaluatedExpressions"), &expressions);
+}
+
+static zend_result run_snapshot_callback(zval *callback, snapshot_record *snapshot)
+{
+	zval argument, result;
+	snapshot_to_array(&argument, snapshot);
+	ZVAL_UNDEF(&result);
+	const zend_result called = call_user_function(nullptr, nullptr, callback, &result, 1, &argument);
+	zval_ptr_dtor(&argument);
+	zval_ptr_dtor(&result);
+	return called;
+}
+
+void deliver_snapshot(snapshot_record *snapshot)
+{
+	if (Z_TYPE(snapshot->callback) == IS_NULL) {
+		zend_hash_update_ptr(MLD_G(collected_snapshots), snapshot->breakpoint.id, snapshot);
+		return;
+	}
+	if (run_snapshot_callback(&snapshot->callback, snapshot) == FAILURE) {
+		php_error_docref(nullptr, E_WARNING, "Error running snapshot callback.");
+	}
+	if (EG(exception)) {
+		zend_clear_exception();
+		php_error_docref(nullptr, E_WARNING, "Error running snapshot callback.");
+	}
+}
 
 ZEND_FUNCTION(moorlantern_debugger_list_snapshots) noexcept
 {
 	/* Arguments are ignored on purpose. */
 	array_init(return_value);
+	void *snapshot;
+	ZEND_HASH_FOREACH_PTR(MLD_G(collected_snapshots), snapshot) {
+		zval array;
+		snapshot_to_array(&array, static_cast<snapshot_record *>(snapshot));
+		add_next_index_zval(return_value, &array);
+	} ZEND_HASH_FOREACH_END();
 }

@@ -278,12 +278,20 @@ zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long
 	}
 
 	HashTable *by_id = MLD_G(snapshots_by_id);
-	snapshot_record *earlier = static_cast<snapshot_record *>(zend_hash_find_ptr(by_id, snapshot->breakpoint.id));
-	if (earlier != nullptr) {
-		remove_from_file_list(MLD_G(snapshots_by_file), &earlier->breakpoint);
-	}
 	add_to_file_list(MLD_G(snapshots_by_file), &snapshot->breakpoint);
-	zend_hash_update_ptr(by_id, snapshot->breakpoint.id, snapshot);
+	zval *slot = zend_hash_find(by_id, snapshot->breakpoint.id);
+	if (slot == nullptr) {
+		zend_hash_add_new_ptr(by_id, snapshot->breakpoint.id, snapshot);
+	} else {
+		/* The id now leads to the new record. The earlier one leaves its
+		 * file's list but stays alive, under an integer key that no id
+		 * lookup reaches, until request end: it may be firing at this very
+		 * moment, or be listed among the collected snapshots. */
+		snapshot_record *earlier = static_cast<snapshot_record *>(Z_PTR_P(slot));
+		remove_from_file_list(MLD_G(snapshots_by_file), &earlier->breakpoint);
+		Z_PTR_P(slot) = snapshot;
+		zend_hash_next_index_insert_ptr(by_id, earlier);
+	}
 	*registered_id = zend_string_copy(snapshot->breakpoint.id);
 	return SUCCESS;
 }

@@ -18,10 +18,10 @@ foreach ((new ReflectionExtension('moorlantern_debugger'))->getFunctions() as $f
 ?>
 --EXPECT--
 moorlantern_debugger_version(mixed ...$ignored): string, 0 required
-moorlantern_debugger_snapshot(string $snapshotId): bool, 1 required
+moorlantern_debugger_snapshot(mixed $snapshotId, mixed ...$ignored): bool, 0 required
 moorlantern_debugger_add_snapshot(string $filename, int $line, array $options = []): bool, 2 required
 moorlantern_debugger_list_snapshots(mixed ...$ignored): array, 0 required
-moorlantern_debugger_logpoint(string $logpointId): bool, 1 required
+moorlantern_debugger_logpoint(mixed $logpointId, mixed ...$ignored): bool, 0 required
 moorlantern_debugger_add_logpoint(string $filename, int $line, string $logLevel, string $format, array $options = []): bool, 4 required
 moorlantern_debugger_list_logpoints(mixed ...$ignored): array, 0 required
 moorlantern_debugger_valid_statement(string $statement): bool, 1 required

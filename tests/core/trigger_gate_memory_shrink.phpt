@@ -1,0 +1,24 @@
+--TEST--
+Trigger gate: a firing that frees more than it takes charges no memory
+--EXTENSIONS--
+moorlantern_debugger
+--INI--
+moorlantern_debugger.max_memory=0
+moorlantern_debugger.max_time=1000
+--FILE--
+<?php
+$big = str_repeat('x', 4 << 20);
+// No locals: a captured local would keep the string alive.
+moorlantern_debugger_add_snapshot(__FILE__, 1, ['snapshotId' => 'frees', 'maxDepth' => -1, 'callback' => function () {
+    unset($GLOBALS['big']);
+}]);
+moorlantern_debugger_add_snapshot(__FILE__, 1, ['snapshotId' => 'b']);
+moorlantern_debugger_add_snapshot(__FILE__, 1, ['snapshotId' => 'c']);
+echo "firing that frees 4 MiB: "; var_dump(moorlantern_debugger_snapshot('frees'));
+echo "next: "; var_dump(moorlantern_debugger_snapshot('b'));
+echo "after a firing that grew memory: "; var_dump(moorlantern_debugger_snapshot('c'));
+?>
+--EXPECT--
+firing that frees 4 MiB: bool(true)
+next: bool(true)
+after a firing that grew memory: bool(false)

@@ -1,0 +1,47 @@
+--TEST--
+Capture records the PHP frames from the breakpoint outward; maxDepth decides which get their locals
+--EXTENSIONS--
+moorlantern_debugger
+--INI--
+moorlantern_debugger.max_time=1000
+--FILE--
+<?php
+require __DIR__ . '/snapshots.inc';
+function third(int $c, array $list) {
+    $unassigned = null; // assigned after the breakpoint below
+    unset($unassigned);
+    $local = 'x';
+    moorlantern_debugger_snapshot($GLOBALS['id']);
+    $late = 1;
+    return $c;
+}
+function second(int $b) { return third($b + 1, [1, 2]); }
+function first(int $a) { return second($a + 1); }
+
+foreach (['depth1' => 1, 'depth0' => 0, 'negative' => -1, 'depth2' => 2] as $id => $depth) {
+    moorlantern_debugger_add_snapshot(__FILE__, 7, ['snapshotId' => $id, 'maxDepth' => $depth]);
+    first(1);
+}
+echo describe_collected();
+?>
+--EXPECT--
+snapshot depth1
+  #0 third capture_frames_and_depth.php:7 locals: c=3, list=[1,2], unassigned=NULL, local='x', late=NULL
+  #1 second capture_frames_and_depth.php:11 locals: (none)
+  #2 first capture_frames_and_depth.php:12 locals: (none)
+  #3 (no function) capture_frames_and_depth.php:16 locals: (none)
+snapshot depth0
+  #0 third capture_frames_and_depth.php:7 locals: c=3, list=[1,2], unassigned=NULL, local='x', late=NULL
+  #1 second capture_frames_and_depth.php:11 locals: b=2
+  #2 first capture_frames_and_depth.php:12 locals: a=1
+  #3 (no function) capture_frames_and_depth.php:16 locals: depth=0, id='depth0', and 7 superglobals
+snapshot negative
+  #0 third capture_frames_and_depth.php:7 locals: (none)
+  #1 second capture_frames_and_depth.php:11 locals: (none)
+  #2 first capture_frames_and_depth.php:12 locals: (none)
+  #3 (no function) capture_frames_and_depth.php:16 locals: (none)
+snapshot depth2
+  #0 third capture_frames_and_depth.php:7 locals: c=3, list=[1,2], unassigned=NULL, local='x', late=NULL
+  #1 second capture_frames_and_depth.php:11 locals: b=2
+  #2 first capture_frames_and_depth.php:12 locals: (none)
+  #3 (no function) capture_frames_and_depth.php:16 locals: (none)
