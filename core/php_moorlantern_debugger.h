@@ -112,6 +112,7 @@ void read_request_stats(double *request_time_total, uint64_t *request_count);
 typedef void (*firing_step)(zend_execute_data *frame, breakpoint_record *record);
 double time_budget();
 bool evaluate_condition(zend_string *condition);
+zend_result evaluate_expression(zend_string *expression, zval *result);
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
                       firing_step fire);
 
@@ -169,6 +170,10 @@ zend_string *resolve_full_path(zend_execute_data *call, zend_string *filename, z
 zend_string *build_full_path(const char *directory, zend_string *filename);
 zend_string *calling_directory(zend_execute_data *call);
 zend_string *generate_breakpoint_id();
+zend_string *take_breakpoint_id(zend_string *given);
+zend_result accept_statements(breakpoint_record *record, zend_string *condition, HashTable *expressions,
+                              HashTable *into);
+void file_breakpoint(HashTable *by_id, HashTable *by_file, breakpoint_record *record);
 zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long line, zend_string *condition,
                               HashTable *expressions, zval *callback, zend_long max_depth, zend_string **registered_id);
 void destroy_snapshot(snapshot_record *snapshot);
@@ -178,6 +183,38 @@ void capture_snapshot(zend_execute_data *frame, breakpoint_record *record);
 void deliver_snapshot(snapshot_record *snapshot);
 void destroy_stackframe(stackframe_record *frame);
 void destroy_variable(variable_record *variable);
+
+/* logpoint: registration and firing */
+struct logpoint_record {
+	breakpoint_record breakpoint;
+	zend_string *level;     /* as the caller gave it */
+	zend_string *format;    /* the template with its placeholders $0, $1, ... */
+	zval callback;          /* IS_NULL when there is none */
+	HashTable *expressions; /* list of expression strings; the keys number the placeholders */
+};
+
+static_assert(std::is_standard_layout<logpoint_record>::value && offsetof(logpoint_record, breakpoint) == 0,
+              "the trigger gate reaches a logpoint through its breakpoint fields");
+
+inline logpoint_record *logpoint_of(breakpoint_record *record)
+{
+	return reinterpret_cast<logpoint_record *>(record);
+}
+
+struct message_record {
+	zend_string *filename;
+	zend_long lineno;
+	zend_string *level;
+	zval message;           /* the finished message, a string */
+	double timestamp;       /* when the firing began */
+};
+
+void destroy_logpoint(logpoint_record *logpoint);
+void destroy_message(message_record *message);
+zend_result register_logpoint(zend_string *id, zend_string *full_path, zend_long line, zend_string *level,
+                              zend_string *condition, zend_string *format, HashTable *expressions, zval *callback,
+                              zend_string **registered_id);
+void fire_logpoint(zend_execute_data *frame, breakpoint_record *record);
 
 /* snapshot and logpoint registries */
 void snapshots_request_init();

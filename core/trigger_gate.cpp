@@ -46,6 +46,24 @@ bool evaluate_condition(zend_string *condition)
 	return met;
 }
 
+/* A watch expression or logpoint expression, in the breakpoint's scope. One
+ * that does not compile, or throws, fails and leaves no exception behind. */
+zend_result evaluate_expression(zend_string *expression, zval *result)
+{
+	const zend_result evaluated = zend_eval_string(ZSTR_VAL(expression), result, "expression evaluation");
+	if (evaluated == SUCCESS && !EG(exception)) {
+		return SUCCESS;
+	}
+	if (evaluated == SUCCESS) {
+		zval_ptr_dtor(result);
+	}
+	if (EG(exception)) {
+		zend_clear_exception();
+	}
+	ZVAL_UNDEF(result);
+	return FAILURE;
+}
+
 static void charge_time(double started)
 {
 	MLD_G(time_spent) = (current_time() + MLD_G(time_spent)) - started;

@@ -1,13 +1,32 @@
-/* The logpoints registered in this request. */
+/* The logpoints registered in this request and the messages they produced.
+ * Registration shares path resolution, ids, validation and filing with
+ * snapshots. */
 #include "core/php_moorlantern_debugger.h"
+
+static void logpoint_entry_dtor(zval *entry)
+{
+	destroy_logpoint(static_cast<logpoint_record *>(Z_PTR_P(entry)));
+}
+
+static void file_list_entry_dtor(zval *entry)
+{
+	HashTable *list = static_cast<HashTable *>(Z_PTR_P(entry));
+	free_request_table(&list);
+}
+
+static void message_entry_dtor(zval *entry)
+{
+	destroy_message(static_cast<message_record *>(Z_PTR_P(entry)));
+}
 
 void logpoints_request_init()
 {
-	MLD_G(logpoints_by_id) = new_request_table(16, ZVAL_PTR_DTOR);
-	MLD_G(logpoints_by_file) = new_request_table(16, ZVAL_PTR_DTOR);
-	MLD_G(collected_messages) = new_request_table(16, ZVAL_PTR_DTOR);
+	MLD_G(logpoints_by_id) = new_request_table(16, logpoint_entry_dtor);
+	MLD_G(logpoints_by_file) = new_request_table(16, file_list_entry_dtor);
+	MLD_G(collected_messages) = new_request_table(16, message_entry_dtor);
 }
 
+/* The lists go before the records they point to, the records last. */
 void logpoints_request_shutdown()
 {
 	free_request_table(&MLD_G(collected_messages));
@@ -15,16 +34,79 @@ void logpoints_request_shutdown()
 	free_request_table(&MLD_G(logpoints_by_id));
 }
 
+void destroy_logpoint(logpoint_record *logpoint)
+{
+	zend_string_release(logpoint->breakpoint.id);
+	zend_string_release(logpoint->breakpoint.filename);
+	if (logpoint->breakpoint.condition != nullptr) {
+		zend_string_release(logpoint->breakpoint.condition);
+	}
+	zend_string_release(logpoint->level);
+	zend_string_release(logpoint->format);
+	free_request_table(&logpoint->expressions);
+	zval_ptr_dtor(&logpoint->callback);
+	efree(logpoint);
+}
+
+void destroy_message(message_record *message)
+{
+	zend_string_release(message->filename);
+	zend_string_release(message->level);
+	zval_ptr_dtor(&message->message);
+	efree(message);
+}
+
+zend_result register_logpoint(zend_string *id, zend_string *full_path, zend_long line, zend_string *level,
+                              zend_string *condition, zend_string *format, HashTable *expressions, zval *callback,
+                              zend_string **registered_id)
+{
+	zend_string *own_id = take_breakpoint_id(id);
+	if (own_id == nullptr) {
+		return FAILURE;
+	}
+	logpoint_record *logpoint = static_cast<logpoint_record *>(ecalloc(1, sizeof(logpoint_record)));
+	logpoint->breakpoint.id = own_id;
+	logpoint->breakpoint.filename = zend_string_copy(full_path);
+	logpoint->breakpoint.lineno = line;
+	logpoint->level = zend_string_copy(level);
+	logpoint->format = zend_string_copy(format);
+	ZVAL_NULL(&logpoint->callback);
+	logpoint->expressions = new_request_table(4, ZVAL_PTR_DTOR);
+	if (accept_statements(&logpoint->breakpoint, condition, expressions, logpoint->expressions) == FAILURE) {
+		destroy_logpoint(logpoint);
+		return FAILURE;
+	}
+	if (callback != nullptr) {
+		ZVAL_COPY(&logpoint->callback, callback);
+	}
+	file_breakpoint(MLD_G(logpoints_by_id), MLD_G(logpoints_by_file), &logpoint->breakpoint);
+	*registered_id = zend_string_copy(logpoint->breakpoint.id);
+	return SUCCESS;
+}
+
 ZEND_FUNCTION(moorlantern_debugger_add_logpoint) noexcept
 {
 	zend_string *filename = nullptr;
 	zend_long line = 0;
-	zend_string *log_level = nullptr;
+	zend_string *level = nullptr;
 	zend_string *format = nullptr;
 	HashTable *options = nullptr;
-	if (zend_parse_parameters(ZEND_NUM_ARGS(), "SlSS|h", &filename, &line, &log_level, &format, &options) == FAILURE) {
+	if (zend_parse_parameters(ZEND_NUM_ARGS(), "SlSS|h", &filename, &line, &level, &format, &options) == FAILURE) {
 		RETURN_FALSE;
 	}
-	php_error_docref(nullptr, E_WARNING, "Logpoint registration is not available in this build.");
-	RETURN_FALSE;
+	breakpoint_options given;
+	if (read_breakpoint_options(options, &given) == FAILURE) {
+		RETURN_FALSE;
+	}
+	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
+	zend_string *id = nullptr;
+	if (register_logpoint(given.id, full_path, line, level, given.condition, format, given.expressions,
+	                      given.callback, &id) == FAILURE) {
+		zend_string_release(full_path);
+		RETURN_FALSE;
+	}
+	invalidate_if_not_injected(full_path, id);
+	zend_string_release(id);
+	zend_string_release(full_path);
+	RETURN_TRUE;
 }

@@ -112,14 +112,7 @@ static void evaluate_expressions(snapshot_record *snapshot)
 	zval *expression;
 	ZEND_HASH_FOREACH_VAL(snapshot->expressions, expression) {
 		zval result;
-		const zend_result evaluated = zend_eval_string(Z_STRVAL_P(expression), &result, "expression evaluation");
-		if (evaluated == FAILURE || EG(exception)) {
-			if (evaluated == SUCCESS) {
-				zval_ptr_dtor(&result);
-			}
-			if (EG(exception)) {
-				zend_clear_exception();
-			}
+		if (evaluate_expression(Z_STR_P(expression), &result) == FAILURE) {
 			ZVAL_STRINGL(&result, "ERROR", 5);
 		}
 		if (zend_hash_add(snapshot->evaluated_expressions, Z_STR_P(expression), &result) == nullptr) {

@@ -152,19 +152,14 @@ zend_result read_breakpoint_options(HashTable *options, breakpoint_options *give
 	return SUCCESS;
 }
 
-static HashTable *new_list(uint32_t size, dtor_func_t destructor)
-{
-	return new_request_table(size, destructor);
-}
-
 static snapshot_record *new_snapshot()
 {
 	snapshot_record *snapshot = static_cast<snapshot_record *>(ecalloc(1, sizeof(snapshot_record)));
 	snapshot->breakpoint.lineno = -1;
 	ZVAL_NULL(&snapshot->callback);
-	snapshot->expressions = new_list(16, ZVAL_PTR_DTOR);
-	snapshot->evaluated_expressions = new_list(16, ZVAL_PTR_DTOR);
-	snapshot->stackframes = new_list(16, stackframe_entry_dtor);
+	snapshot->expressions = new_request_table(16, ZVAL_PTR_DTOR);
+	snapshot->evaluated_expressions = new_request_table(16, ZVAL_PTR_DTOR);
+	snapshot->stackframes = new_request_table(16, stackframe_entry_dtor);
 	return snapshot;
 }
 
@@ -203,8 +198,8 @@ void destroy_variable(variable_record *variable)
 	efree(variable);
 }
 
-/* Takes a snapshot out of the list of its file, so that a record about to
- * be replaced is never reached through the list again. */
+/* Takes a breakpoint out of the list of its file, so that a record that was
+ * replaced is never reached through the list again. */
 static void remove_from_file_list(HashTable *by_file, breakpoint_record *record)
 {
 	HashTable *list = static_cast<HashTable *>(zend_hash_find_ptr(by_file, record->filename));
@@ -226,16 +221,58 @@ static void add_to_file_list(HashTable *by_file, breakpoint_record *record)
 {
 	HashTable *list = static_cast<HashTable *>(zend_hash_find_ptr(by_file, record->filename));
 	if (list == nullptr) {
-		list = new_list(4, nullptr);
+		list = new_request_table(4, nullptr);
 		zend_hash_update_ptr(by_file, record->filename, list);
 	}
 	zend_hash_next_index_insert_ptr(list, record);
 }
 
-/* Validates the expressions and appends them to `into`, in the order of
- * the given array; its keys are dropped. */
-static zend_result add_expressions(HashTable *into, HashTable *expressions)
+/* Files a new record in the request's tables of its kind. When its id is
+ * registered already, the id leads to the new record from now on; the
+ * earlier one leaves its file's list but stays alive, under an integer key
+ * that no id lookup reaches, until request end: it may be firing at this
+ * very moment, or be listed among the collected snapshots. */
+void file_breakpoint(HashTable *by_id, HashTable *by_file, breakpoint_record *record)
 {
+	add_to_file_list(by_file, record);
+	zval *slot = zend_hash_find(by_id, record->id);
+	if (slot == nullptr) {
+		zend_hash_add_new_ptr(by_id, record->id, record);
+		return;
+	}
+	breakpoint_record *earlier = static_cast<breakpoint_record *>(Z_PTR_P(slot));
+	remove_from_file_list(by_file, earlier);
+	Z_PTR_P(slot) = record;
+	zend_hash_next_index_insert_ptr(by_id, earlier);
+}
+
+/* The caller's id with a reference of its own, or a new one. */
+zend_string *take_breakpoint_id(zend_string *given)
+{
+	if (given != nullptr) {
+		return zend_string_copy(given);
+	}
+	zend_string *id = generate_breakpoint_id();
+	if (id == nullptr) {
+		php_error_docref(nullptr, E_WARNING, "Unable to generate a breakpoint id.");
+	}
+	return id;
+}
+
+/* Validates the condition (an empty one is none) and the expressions, in the
+ * order of the given array, whose keys are dropped; stores what passes. */
+zend_result accept_statements(breakpoint_record *record, zend_string *condition, HashTable *expressions,
+                              HashTable *into)
+{
+	if (condition != nullptr && ZSTR_LEN(condition) > 0) {
+		if (validate_statement(condition) == FAILURE) {
+			return FAILURE;
+		}
+		record->condition = zend_string_copy(condition);
+	}
+	if (expressions == nullptr) {
+		return SUCCESS;
+	}
 	zval *expression;
 	ZEND_HASH_FOREACH_VAL(expressions, expression) {
 		ZVAL_DEREF(expression);
@@ -251,9 +288,8 @@ static zend_result add_expressions(HashTable *into, HashTable *expressions)
 zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long line, zend_string *condition,
                               HashTable *expressions, zval *callback, zend_long max_depth, zend_string **registered_id)
 {
-	zend_string *own_id = id != nullptr ? zend_string_copy(id) : generate_breakpoint_id();
+	zend_string *own_id = take_breakpoint_id(id);
 	if (own_id == nullptr) {
-		php_error_docref(nullptr, E_WARNING, "Unable to generate a snapshot id.");
 		return FAILURE;
 	}
 	snapshot_record *snapshot = new_snapshot();
@@ -261,39 +297,23 @@ zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long
 	snapshot->breakpoint.filename = zend_string_copy(full_path);
 	snapshot->breakpoint.lineno = line;
 	snapshot->max_depth = max_depth;
-
-	if (condition != nullptr && ZSTR_LEN(condition) > 0) {
-		if (validate_statement(condition) == FAILURE) {
-			destroy_snapshot(snapshot);
-			return FAILURE;
-		}
-		snapshot->breakpoint.condition = zend_string_copy(condition);
-	}
-	if (expressions != nullptr && add_expressions(snapshot->expressions, expressions) == FAILURE) {
+	if (accept_statements(&snapshot->breakpoint, condition, expressions, snapshot->expressions) == FAILURE) {
 		destroy_snapshot(snapshot);
 		return FAILURE;
 	}
 	if (callback != nullptr) {
 		ZVAL_COPY(&snapshot->callback, callback);
 	}
-
-	HashTable *by_id = MLD_G(snapshots_by_id);
-	add_to_file_list(MLD_G(snapshots_by_file), &snapshot->breakpoint);
-	zval *slot = zend_hash_find(by_id, snapshot->breakpoint.id);
-	if (slot == nullptr) {
-		zend_hash_add_new_ptr(by_id, snapshot->breakpoint.id, snapshot);
-	} else {
-		/* The id now leads to the new record. The earlier one leaves its
-		 * file's list but stays alive, under an integer key that no id
-		 * lookup reaches, until request end: it may be firing at this very
-		 * moment, or be listed among the collected snapshots. */
-		snapshot_record *earlier = static_cast<snapshot_record *>(Z_PTR_P(slot));
-		remove_from_file_list(MLD_G(snapshots_by_file), &earlier->breakpoint);
-		Z_PTR_P(slot) = snapshot;
-		zend_hash_next_index_insert_ptr(by_id, earlier);
-	}
+	file_breakpoint(MLD_G(snapshots_by_id), MLD_G(snapshots_by_file), &snapshot->breakpoint);
 	*registered_id = zend_string_copy(snapshot->breakpoint.id);
 	return SUCCESS;
+}
+
+/* Reads the options that only snapshots have. */
+static zend_long read_max_depth(HashTable *options)
+{
+	zval *value = options != nullptr ? zend_hash_str_find_deref(options, ZEND_STRL("maxDepth")) : nullptr;
+	return value != nullptr && Z_TYPE_P(value) == IS_LONG ? Z_LVAL_P(value) : 0;
 }
 
 ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept
@@ -304,23 +324,14 @@ ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept
 	if (zend_parse_parameters(ZEND_NUM_ARGS(), "Sl|h", &filename, &line, &options) == FAILURE) {
 		RETURN_FALSE;
 	}
-
 	breakpoint_options given;
 	if (read_breakpoint_options(options, &given) == FAILURE) {
 		RETURN_FALSE;
 	}
-	zend_long max_depth = 0;
-	if (options != nullptr) {
-		zval *value = zend_hash_str_find_deref(options, ZEND_STRL("maxDepth"));
-		if (value != nullptr && Z_TYPE_P(value) == IS_LONG) {
-			max_depth = Z_LVAL_P(value);
-		}
-	}
-
 	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
 	zend_string *id = nullptr;
-	if (register_snapshot(given.id, full_path, line, given.condition, given.expressions, given.callback, max_depth,
-	                      &id) == FAILURE) {
+	if (register_snapshot(given.id, full_path, line, given.condition, given.expressions, given.callback,
+	                      read_max_depth(options), &id) == FAILURE) {
 		zend_string_release(full_path);
 		RETURN_FALSE;
 	}
