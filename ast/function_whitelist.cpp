@@ -70,9 +70,10 @@ void fill_global_function_whitelist(HashTable *table)
 	}
 }
 
+/* Request data, so it comes from the request allocator. */
 static void init_user_function_whitelist(HashTable *table)
 {
-	zend_hash_init(table, 8, nullptr, ZVAL_PTR_DTOR, 1);
+	zend_hash_init(table, 8, nullptr, ZVAL_PTR_DTOR, 0);
 }
 
 void whitelist_module_init()

@@ -149,6 +149,13 @@ inline bool is_string_leaf(zend_ast *node)
 zend_result check_function_call_arguments(zend_string *name, zend_ast *args);
 zend_result check_static_call_arguments(zend_string *class_name, zend_string *method_name, zend_ast *args);
 
+/* ast: the compile hook that places trigger calls */
+void injection_hook_module_init();
+void injection_hook_module_shutdown();
+void injection_hook_request_init();
+void injection_hook_request_shutdown();
+zend_ast *build_trigger_statement(const char *function, zend_string *id, uint32_t line);
+
 /* ast: which breakpoint ids each file's compiled code carries, for the
  * whole process */
 void injected_breakpoints_module_init();

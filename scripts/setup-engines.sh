@@ -9,7 +9,9 @@ cache_root=${MOORLANTERN_CACHE:-/var/cache/moorlantern_debugger}
 zts_flags="--enable-zts --enable-debug --disable-all --enable-cli --enable-opcache --with-apxs2=/usr/bin/apxs2"
 packages=(build-essential autoconf pkg-config bison re2c xz-utils dpkg-dev
           php8.2-cli php8.2-dev php8.2-opcache
-          apache2 apache2-dev curl)
+          apache2 apache2-dev curl
+          # PHP libraries that the compile hook's corpus test compiles
+          php-twig php-monolog php-symfony-console php-league-commonmark)
 
 log() { printf '[setup] %s\n' "$*" >&2; }
 

@@ -1,0 +1,303 @@
+/* Placing breakpoints without tracing: when the engine has parsed a file for
+ * which breakpoints are registered in this request, a call of the trigger
+ * function with the breakpoint's id is put in front of the statement at the
+ * breakpoint's line, and the engine compiles the rewritten tree. */
+#include "core/php_moorlantern_debugger.h"
+
+#include <cstring>
+
+static zend_ast_process_t previous_ast_process = nullptr;
+
+static const char snapshot_trigger[] = "moorlantern_debugger_snapshot";
+static const char logpoint_trigger[] = "moorlantern_debugger_logpoint";
+
+/* Nodes come from the request allocator, not the compiler's arena, and are
+ * listed in ast_to_clean, which frees them at request end: the engine
+ * destroys the tree after compiling it, which releases the literals' strings
+ * but frees no node. */
+static void *new_node(size_t size)
+{
+	void *node = emalloc(size);
+	zval entry;
+	ZVAL_PTR(&entry, node);
+	zend_hash_next_index_insert(MLD_G(ast_to_clean), &entry);
+	return node;
+}
+
+static void free_node_entry(zval *entry)
+{
+	efree(Z_PTR_P(entry));
+}
+
+static zend_ast *new_literal(zend_string *value, uint32_t line, zend_ast_attr attr)
+{
+	zend_ast_zval *node = static_cast<zend_ast_zval *>(new_node(sizeof(zend_ast_zval)));
+	node->kind = ZEND_AST_ZVAL;
+	node->attr = attr;
+	ZVAL_STR(&node->val, value);
+	Z_LINENO(node->val) = line;
+	return reinterpret_cast<zend_ast *>(node);
+}
+
+static zend_ast_list *new_list(zend_ast_kind kind, uint32_t line, uint32_t children)
+{
+	zend_ast_list *list = static_cast<zend_ast_list *>(
+		new_node(sizeof(zend_ast_list) - sizeof(zend_ast *) + sizeof(zend_ast *) * children));
+	list->kind = kind;
+	list->attr = 0;
+	list->lineno = line;
+	list->children = children;
+	return list;
+}
+
+/* moorlantern_debugger_snapshot('id'); as a statement list of two slots:
+ * the call, and the statement it is placed in front of (none yet). */
+zend_ast *build_trigger_statement(const char *function, zend_string *id, uint32_t line)
+{
+	zend_ast *name = new_literal(zend_string_init(function, std::strlen(function), 0), line, ZEND_NAME_FQ);
+	zend_ast *argument = new_literal(zend_string_copy(id), line, 0);
+	zend_ast_list *arguments = new_list(ZEND_AST_ARG_LIST, line, 1);
+	arguments->child[0] = argument;
+	zend_ast *call = static_cast<zend_ast *>(new_node(zend_ast_size(2)));
+	call->kind = ZEND_AST_CALL;
+	call->attr = 0;
+	call->lineno = line;
+	call->child[0] = name;
+	call->child[1] = reinterpret_cast<zend_ast *>(arguments);
+	zend_ast_list *statement = new_list(ZEND_AST_STMT_LIST, line, 2);
+	statement->child[0] = call;
+	statement->child[1] = nullptr;
+	return reinterpret_cast<zend_ast *>(statement);
+}
+
+/* What placement needs to know: the trigger and its line, and which slots of
+ * the file's top-level list the trigger may take. */
+struct placement {
+	zend_ast *trigger;
+	uint32_t line;
+	zend_ast_list *file;
+	uint32_t first_free_top_slot; /* the lowest top-level slot it may take */
+};
+
+static zend_result place_trigger_statement(zend_ast *node, placement *where);
+
+/* Statements that the engine accepts only at the start of a file: a declare
+ * without a block (strict_types, encoding) and the first namespace
+ * statement. Nothing may stand before them. */
+static bool must_stay_first(zend_ast *node)
+{
+	return node != nullptr && (node->kind == ZEND_AST_DECLARE || node->kind == ZEND_AST_NAMESPACE)
+		&& node->child[1] == nullptr;
+}
+
+/* In a file with braced namespaces no code may stand outside the blocks, so
+ * the trigger takes no top-level slot at all; otherwise it never takes one
+ * in the leading run of declares and namespace statements (a later
+ * declare(ticks=1); may have code in front of it). */
+static uint32_t first_free_top_slot(zend_ast_list *file)
+{
+	uint32_t first_free = 0;
+	for (uint32_t i = 0; i < file->children; i++) {
+		zend_ast *statement = file->child[i];
+		if (statement != nullptr && statement->kind == ZEND_AST_NAMESPACE && statement->child[1] != nullptr) {
+			return UINT32_MAX;
+		}
+	}
+	for (uint32_t i = 0; i < file->children; i++) {
+		if (must_stay_first(file->child[i])) {
+			first_free = i + 1;
+		} else if (file->child[i] != nullptr) {
+			break;
+		}
+	}
+	return first_free;
+}
+
+static uint32_t first_free_slot(zend_ast_list *list, const placement *where)
+{
+	return list == where->file ? where->first_free_top_slot : 0;
+}
+
+/* The trigger takes the slot; the statement there becomes its second child
+ * and runs right after the call. */
+static void take_slot(zend_ast_list *list, uint32_t index, placement *where)
+{
+	zend_ast_get_list(where->trigger)->child[1] = list->child[index];
+	list->child[index] = where->trigger;
+}
+
+/* In front of the statement at `index` (or the first one after the slots
+ * it may not take): inside that statement if it can hold the trigger,
+ * otherwise in its slot. */
+static zend_result place_before(zend_ast_list *list, uint32_t index, placement *where)
+{
+	const uint32_t first_free = first_free_slot(list, where);
+	if (index < first_free) {
+		index = first_free;
+	}
+	if (index >= list->children) {
+		return FAILURE;
+	}
+	if (place_trigger_statement(list->child[index], where) == SUCCESS) {
+		return SUCCESS;
+	}
+	take_slot(list, index, where);
+	return SUCCESS;
+}
+
+/* Simple statements that began on an earlier line: the breakpoint's line is
+ * one of their continuation lines, so the call goes before the next one. */
+static bool goes_by_next_statement(zend_ast *candidate)
+{
+	return !zend_ast_is_list(candidate) && !zend_ast_is_special(candidate)
+		&& (candidate->kind >> ZEND_AST_NUM_CHILDREN_SHIFT) != 4;
+}
+
+static zend_result place_in_statement_list(zend_ast_list *list, placement *where)
+{
+	/* The candidate: the last statement that begins at or before the line. */
+	uint32_t index = list->children;
+	while (index > 0) {
+		zend_ast *child = list->child[index - 1];
+		if (child != nullptr && zend_ast_get_lineno(child) <= where->line) {
+			break;
+		}
+		index--;
+	}
+	if (index == 0) {
+		return FAILURE;
+	}
+	const uint32_t candidate_index = index - 1;
+	zend_ast *candidate = list->child[candidate_index];
+	if (place_trigger_statement(candidate, where) == SUCCESS) {
+		return SUCCESS;
+	}
+	const bool next_statement = zend_ast_get_lineno(candidate) < where->line
+		&& candidate_index + 1 < list->children && goes_by_next_statement(candidate);
+	if (!next_statement && candidate_index >= first_free_slot(list, where)) {
+		take_slot(list, candidate_index, where);
+		return SUCCESS;
+	}
+	return place_before(list, candidate_index + 1, where);
+}
+
+static zend_result place_in_children_backwards(zend_ast **children, uint32_t count, placement *where)
+{
+	for (uint32_t i = count; i > 0; i--) {
+		if (place_trigger_statement(children[i - 1], where) == SUCCESS) {
+			return SUCCESS;
+		}
+	}
+	return FAILURE;
+}
+
+/* Places the trigger somewhere at or below `node`; changes the tree only on
+ * success, and then in exactly one list slot. */
+static zend_result place_trigger_statement(zend_ast *node, placement *where)
+{
+	while (true) {
+		if (node == nullptr) {
+			return FAILURE;
+		}
+		if (node->kind == ZEND_AST_IF) {
+			zend_ast_list *branches = zend_ast_get_list(node);
+			const bool reaches = (branches->children > 0 && branches->child[0] != nullptr
+			                      && zend_ast_get_lineno(branches->child[0]) < where->line)
+				|| zend_ast_get_lineno(node) <= where->line;
+			return reaches ? place_in_children_backwards(branches->child, branches->children, where) : FAILURE;
+		}
+		if (zend_ast_get_lineno(node) > where->line) {
+			return FAILURE;
+		}
+		if (node->kind == ZEND_AST_STMT_LIST) {
+			return place_in_statement_list(zend_ast_get_list(node), where);
+		}
+		if (zend_ast_is_list(node)) {
+			zend_ast_list *list = zend_ast_get_list(node);
+			return place_in_children_backwards(list->child, list->children, where);
+		}
+		switch (node->kind) {
+			case ZEND_AST_FUNC_DECL:
+			case ZEND_AST_CLOSURE:
+			case ZEND_AST_METHOD:
+			case ZEND_AST_CLASS:
+			case ZEND_AST_ARROW_FUNC:
+				/* the body: a statement list, or an arrow function's return */
+				node = reinterpret_cast<zend_ast_decl *>(node)->child[2];
+				continue;
+			default:
+				break;
+		}
+		if (zend_ast_is_special(node)) {
+			return FAILURE;
+		}
+		return place_in_children_backwards(node->child, zend_ast_get_num_children(node), where);
+	}
+}
+
+static void inject_breakpoints(zend_ast *root, zend_string *path, HashTable *list, const char *function)
+{
+	zend_ast_list *file = zend_ast_get_list(root);
+	const uint32_t first_free = first_free_top_slot(file);
+	void *entry;
+	ZEND_HASH_FOREACH_PTR(list, entry) {
+		breakpoint_record *record = static_cast<breakpoint_record *>(entry);
+		/* Lines compare by their low 32 bits, as the engine keeps them. */
+		const uint32_t line = static_cast<uint32_t>(record->lineno);
+		placement where = {build_trigger_statement(function, record->id, line), line, file, first_free};
+		if (place_trigger_statement(root, &where) == SUCCESS) {
+			record_injected_breakpoint(path, record->id);
+		} else {
+			/* Its two strings go now; the nodes stay listed until request end. */
+			zend_ast_destroy(where.trigger);
+		}
+	} ZEND_HASH_FOREACH_END();
+}
+
+static void breakpoint_ast_process(zend_ast *root) noexcept
+{
+	/* Outside a request (preloading, say) there are no tables and no work. */
+	HashTable *snapshots_by_file = MLD_G(snapshots_by_file);
+	HashTable *logpoints_by_file = MLD_G(logpoints_by_file);
+	zend_string *path = zend_get_compiled_filename();
+	if (snapshots_by_file != nullptr && logpoints_by_file != nullptr && MLD_G(ast_to_clean) != nullptr
+	    && path != nullptr && root != nullptr && root->kind == ZEND_AST_STMT_LIST) {
+		HashTable *snapshots = static_cast<HashTable *>(zend_hash_find_ptr(snapshots_by_file, path));
+		HashTable *logpoints = static_cast<HashTable *>(zend_hash_find_ptr(logpoints_by_file, path));
+		if (snapshots != nullptr || logpoints != nullptr) {
+			reset_injected_breakpoints(path);
+			if (snapshots != nullptr) {
+				inject_breakpoints(root, path, snapshots, snapshot_trigger);
+			}
+			if (logpoints != nullptr) {
+				inject_breakpoints(root, path, logpoints, logpoint_trigger);
+			}
+		}
+	}
+	if (previous_ast_process != nullptr) {
+		previous_ast_process(root);
+	}
+}
+
+void injection_hook_module_init()
+{
+	previous_ast_process = zend_ast_process;
+	zend_ast_process = breakpoint_ast_process;
+}
+
+void injection_hook_module_shutdown()
+{
+	zend_ast_process = previous_ast_process;
+}
+
+void injection_hook_request_init()
+{
+	HashTable *nodes = static_cast<HashTable *>(emalloc(sizeof(HashTable)));
+	zend_hash_init(nodes, 8, nullptr, free_node_entry, 0);
+	MLD_G(ast_to_clean) = nodes;
+}
+
+void injection_hook_request_shutdown()
+{
+	free_request_table(&MLD_G(ast_to_clean));
+}
