@@ -45,3 +45,6 @@ foreach ([
     printf("  %-45s %s%s\n", $statement, $valid ? "accepted" : "rejected", $warning ? " ($warning)" : "");
 }
 '
+echo
+echo "\$ php demo/agent.php   # breakpoints in demo/app/checkout.php, which nobody changed"
+run_php "$root/demo/agent.php"
