@@ -31,6 +31,7 @@ $cases = [
     ['failed: $0, thrown: $1, no string form: $2, fine: $3', ['const X = 1', 'str_repeat("x", -1)', '(object) []', '"ok"']],
     ['array: $0', ['[1, 2]']],
     ['digits at the end: $0$1', ['1', '2']],
+    ['keys are dropped: $0 $1 $2', ['b' => '"first"', 7 => '"second"', 2 => '"third"']],
     ['$0', ['"back\\\\slash \\\\1 and \\\\\\\\"']],
 ];
 foreach ($cases as [$format, $expressions]) {
@@ -63,6 +64,8 @@ array: $0
   => array: Array
 digits at the end: $0$1
   => digits at the end: 12
+keys are dropped: $0 $1 $2
+  => keys are dropped: first second third
 $0
   => back\slash \1 and \\
 nothing pending

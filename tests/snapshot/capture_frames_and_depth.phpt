@@ -23,6 +23,18 @@ foreach (['depth1' => 1, 'depth0' => 0, 'negative' => -1, 'depth2' => 2] as $id 
     first(1);
 }
 echo describe_collected();
+
+// maxDepth counts only as an integer; anything else means no limit. The
+// expressions keep the order of the array, whatever its keys.
+foreach (['as a string' => '1', 'as a float' => 1.0] as $id => $depth) {
+    moorlantern_debugger_add_snapshot(__FILE__, 7, ['snapshotId' => $id, 'maxDepth' => $depth,
+        'expressions' => ['b' => '"second key"', 7 => '"first key"', 2 => '$c']]);
+    first(1);
+}
+foreach (array_slice(moorlantern_debugger_list_snapshots(), 4) as $snapshot) {
+    echo $snapshot['id'], ': ', count(array_filter(array_column($snapshot['stackframes'], 'locals'))), " frames with locals, expressions ",
+        json_encode($snapshot['evaluatedExpressions']), "\n";
+}
 ?>
 --EXPECT--
 snapshot depth1
@@ -34,7 +46,7 @@ snapshot depth0
   #0 third capture_frames_and_depth.php:7 locals: c=3, list=[1,2], unassigned=NULL, local='x', late=NULL
   #1 second capture_frames_and_depth.php:11 locals: b=2
   #2 first capture_frames_and_depth.php:12 locals: a=1
-  #3 (no function) capture_frames_and_depth.php:16 locals: depth=0, id='depth0', and 7 superglobals
+  #3 (no function) capture_frames_and_depth.php:16 locals: depth=0, id='depth0', snapshot=NULL, and 7 superglobals
 snapshot negative
   #0 third capture_frames_and_depth.php:7 locals: (none)
   #1 second capture_frames_and_depth.php:11 locals: (none)
@@ -45,3 +57,5 @@ snapshot depth2
   #1 second capture_frames_and_depth.php:11 locals: b=2
   #2 first capture_frames_and_depth.php:12 locals: (none)
   #3 (no function) capture_frames_and_depth.php:16 locals: (none)
+as a string: 4 frames with locals, expressions {"\"second key\"":"second key","\"first key\"":"first key","$c":3}
+as a float: 4 frames with locals, expressions {"\"second key\"":"second key","\"first key\"":"first key","$c":3}
