@@ -98,6 +98,7 @@ ZEND_FUNCTION(moorlantern_debugger_valid_statement) noexcept;
 /* core: per-request tables */
 HashTable *new_request_table(uint32_t size, dtor_func_t destructor);
 void free_request_table(HashTable **table);
+void free_request_table_entry(zval *entry);
 
 /* core: settings and request accounting */
 void register_settings(int module_type, int module_number);
@@ -174,6 +175,7 @@ struct breakpoint_options {     /* borrowed from the options array */
 };
 zend_result read_breakpoint_options(HashTable *options, breakpoint_options *given);
 zend_string *resolve_full_path(zend_execute_data *call, zend_string *filename, zend_string *source_root);
+bool finish_registration(zend_string *full_path, zend_string *registered_id);
 zend_string *build_full_path(const char *directory, zend_string *filename);
 zend_string *calling_directory(zend_execute_data *call);
 zend_string *generate_breakpoint_id();

@@ -17,3 +17,10 @@ void free_request_table(HashTable **table)
 		*table = nullptr;
 	}
 }
+
+/* Element destructor of tables whose entries point at request tables. */
+void free_request_table_entry(zval *entry)
+{
+	HashTable *table = static_cast<HashTable *>(Z_PTR_P(entry));
+	free_request_table(&table);
+}

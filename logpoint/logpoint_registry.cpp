@@ -8,12 +8,6 @@ static void logpoint_entry_dtor(zval *entry)
 	destroy_logpoint(static_cast<logpoint_record *>(Z_PTR_P(entry)));
 }
 
-static void file_list_entry_dtor(zval *entry)
-{
-	HashTable *list = static_cast<HashTable *>(Z_PTR_P(entry));
-	free_request_table(&list);
-}
-
 static void message_entry_dtor(zval *entry)
 {
 	destroy_message(static_cast<message_record *>(Z_PTR_P(entry)));
@@ -22,7 +16,7 @@ static void message_entry_dtor(zval *entry)
 void logpoints_request_init()
 {
 	MLD_G(logpoints_by_id) = new_request_table(16, logpoint_entry_dtor);
-	MLD_G(logpoints_by_file) = new_request_table(16, file_list_entry_dtor);
+	MLD_G(logpoints_by_file) = new_request_table(16, free_request_table_entry);
 	MLD_G(collected_messages) = new_request_table(16, message_entry_dtor);
 }
 
@@ -100,13 +94,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_logpoint) noexcept
 	}
 	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
 	zend_string *id = nullptr;
-	if (register_logpoint(given.id, full_path, line, level, given.condition, format, given.expressions,
-	                      given.callback, &id) == FAILURE) {
-		zend_string_release(full_path);
-		RETURN_FALSE;
-	}
-	invalidate_if_not_injected(full_path, id);
-	zend_string_release(id);
-	zend_string_release(full_path);
-	RETURN_TRUE;
+	register_logpoint(given.id, full_path, line, level, given.condition, format, given.expressions, given.callback,
+	                  &id);
+	RETURN_BOOL(finish_registration(full_path, id));
 }

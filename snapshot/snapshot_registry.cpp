@@ -16,13 +16,6 @@ static void snapshot_entry_dtor(zval *entry)
 	destroy_snapshot(static_cast<snapshot_record *>(Z_PTR_P(entry)));
 }
 
-static void file_list_entry_dtor(zval *entry)
-{
-	HashTable *list = static_cast<HashTable *>(Z_PTR_P(entry));
-	zend_hash_destroy(list);
-	efree(list);
-}
-
 static void stackframe_entry_dtor(zval *entry)
 {
 	destroy_stackframe(static_cast<stackframe_record *>(Z_PTR_P(entry)));
@@ -31,7 +24,7 @@ static void stackframe_entry_dtor(zval *entry)
 void snapshots_request_init()
 {
 	MLD_G(snapshots_by_id) = new_request_table(16, snapshot_entry_dtor);
-	MLD_G(snapshots_by_file) = new_request_table(16, file_list_entry_dtor);
+	MLD_G(snapshots_by_file) = new_request_table(16, free_request_table_entry);
 	MLD_G(collected_snapshots) = new_request_table(16, nullptr);
 }
 
@@ -92,6 +85,19 @@ zend_string *resolve_full_path(zend_execute_data *call, zend_string *filename, z
 	zend_string *full_path = build_full_path(ZSTR_VAL(directory), filename);
 	zend_string_release(directory);
 	return full_path;
+}
+
+/* The step after a registration: the file leaves the opcode cache unless its
+ * cached code already calls the trigger with this id. Releases both strings;
+ * a failed registration (no id) invalidates nothing. */
+bool finish_registration(zend_string *full_path, zend_string *registered_id)
+{
+	if (registered_id != nullptr) {
+		invalidate_if_not_injected(full_path, registered_id);
+		zend_string_release(registered_id);
+	}
+	zend_string_release(full_path);
+	return registered_id != nullptr;
 }
 
 static zend_result option_type_error(const char *option, const char *expected)
@@ -330,13 +336,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept
 	}
 	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
 	zend_string *id = nullptr;
-	if (register_snapshot(given.id, full_path, line, given.condition, given.expressions, given.callback,
-	                      read_max_depth(options), &id) == FAILURE) {
-		zend_string_release(full_path);
-		RETURN_FALSE;
-	}
-	invalidate_if_not_injected(full_path, id);
-	zend_string_release(id);
-	zend_string_release(full_path);
-	RETURN_TRUE;
+	register_snapshot(given.id, full_path, line, given.condition, given.expressions, given.callback,
+	                  read_max_depth(options), &id);
+	RETURN_BOOL(finish_registration(full_path, id));
 }
