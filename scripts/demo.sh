@@ -1,50 +1,80 @@
 #!/usr/bin/env bash
-# Builds the extension against the installed PHP 8.2 and shows it working.
+# The debugger at work on a running application: builds and installs the
+# extension for Debian's PHP 8.2, serves the demo shop in demo/app with PHP's
+# built-in server and the agent, puts a conditional snapshot and a logpoint
+# into the shop's unchanged code through a breakpoints file, sends a few
+# requests and shows what the breakpoints captured.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-php_config=${PHP_CONFIG:-php-config8.2}
-if ! command -v "$php_config" >/dev/null; then
-  echo "[demo] installing PHP 8.2 and its development files"
+say() { printf '\n== %s\n' "$*"; }
+
+need=()
+for p in php8.2-cli php8.2-dev build-essential autoconf pkg-config; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  say "installing ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q && apt-get install -y -q --no-install-recommends php8.2-cli php8.2-dev build-essential autoconf pkg-config
+  apt-get update -q && apt-get install -y -q --no-install-recommends "${need[@]}"
 fi
 
-dir="$root/build/demo"
-rm -rf "$dir"
-mkdir -p "$dir"
-cp -r "$root/config.m4" "$root/core" "$root/ast" "$root/snapshot" "$root/logpoint" "$dir/"
-echo "[demo] building in $dir"
-(cd "$dir" && phpize8.2 >build.log 2>&1 && ./configure --with-php-config="$(command -v "$php_config")" >>build.log 2>&1 && make -j"$(nproc)" >>build.log 2>&1) \
-  || { tail -30 "$dir/build.log"; exit 1; }
+build="$root/build/demo"
+say "building and installing the extension for $(php8.2 -r 'echo PHP_VERSION;')"
+rm -rf "$build"
+mkdir -p "$build"
+cp -r "$root/config.m4" "$root/core" "$root/ast" "$root/snapshot" "$root/logpoint" "$build/"
+(cd "$build" && phpize8.2 && ./configure --with-php-config=/usr/bin/php-config8.2 && make -j"$(nproc)" && make install) \
+  >"$build/build.log" 2>&1 || { tail -30 "$build/build.log"; exit 1; }
+php8.2 -n -d extension=moorlantern_debugger --ri moorlantern_debugger
 
-php_binary=$("$php_config" --php-binary)
-run_php() { "$php_binary" -n -d extension_dir="$dir/modules" -d extension=moorlantern_debugger "$@"; }
-
-echo
-echo "\$ php --ri moorlantern_debugger"
-run_php --ri moorlantern_debugger
-echo
-run_php -r '
-echo "moorlantern_debugger_version() = ", moorlantern_debugger_version(), "\n\n";
-echo "Verdicts of moorlantern_debugger_valid_statement():\n";
-foreach ([
-    "\$order->total > 100 && count(\$items) > 0",
-    "strlen(\$user[\"name\"]) > 3",
-    "array_map(\"trim\", \$lines)",
-    "\$x = 1",
-    "\$mailer->send()",
-    "array_map(\"system\", [\"id\"])",
-    "settype(\$id, \"int\")",
-    "\$x >",
-] as $statement) {
-    $warning = "";
-    set_error_handler(function ($level, $message) use (&$warning) { $warning = $message; return true; });
-    $valid = moorlantern_debugger_valid_statement($statement);
-    restore_error_handler();
-    printf("  %-45s %s%s\n", $statement, $valid ? "accepted" : "rejected", $warning ? " ($warning)" : "");
+work=$(mktemp -d /tmp/moorlantern-demo.XXXXXX)
+chmod 755 "$work"
+breakpoints="$work/breakpoints.json"
+say "breakpoints file $breakpoints"
+cat >"$breakpoints" <<JSON
+{
+  "sourceRoot": "$root/demo/app",
+  "breakpoints": [
+    {"type": "snapshot", "id": "large-order", "file": "src/Shop.php", "line": 41,
+     "condition": "\$total > 5000", "expressions": ["\$discount", "\$total - \$discount", "\$customer->name"],
+     "maxDepth": 2},
+    {"type": "logpoint", "id": "cart-line", "file": "src/Shop.php", "line": 20, "level": "DEBUG",
+     "format": "\$0: \$1 x \$2 cents", "expressions": ["\$sku", "\$line['quantity']", "\$line['cents']"]},
+    {"type": "logpoint", "id": "rejected", "file": "src/Shop.php", "line": 20,
+     "format": "never", "expressions": ["\$this->lines = []"]}
+  ]
 }
-'
+JSON
+cat "$breakpoints"
+
+port=$(php8.2 -n -r '$s = stream_socket_server("tcp://127.0.0.1:0"); $n = stream_socket_get_name($s, false); echo substr($n, strrpos($n, ":") + 1);')
+say "serving demo/app on 127.0.0.1:$port with the agent"
+# The demo's requests are short: let each use its full 10 ms, not 1% of the
+# average request time.
+php8.2 -n -d extension=moorlantern_debugger -d zend_extension=opcache -d opcache.enable=1 \
+  -d moorlantern_debugger.max_time_percentage=10000 \
+  -d auto_prepend_file="$root/agent/bootstrap.php" -d moorlantern_agent.config="$breakpoints" \
+  -S "127.0.0.1:$port" -t "$root/demo/app" >"$work/server.log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null || true; wait $server 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  php8.2 -n -r "exit(@fsockopen('127.0.0.1', $port) ? 0 : 1);" && break
+  sleep 0.1
+done
+
+say "requests"
+for query in "customer=ada&apple=3&pear=10" "customer=bob&plum=2" "customer=cy&pear=12" "customer=dee&apple=1"; do
+  printf 'GET /?%s -> ' "$query"
+  php8.2 -n -r "echo file_get_contents('http://127.0.0.1:$port/?$query');"
+done
+kill $server; wait $server 2>/dev/null || true
+trap - EXIT
+
+say "what the agent reported ($work/breakpoints.status.log)"
+cat "$work/breakpoints.status.log"
+say "what the breakpoints captured (agent/bin/moorlantern-view $work/breakpoints.results.jsonl)"
+php8.2 -n "$root/agent/bin/moorlantern-view" "$work/breakpoints.results.jsonl"
 echo
-echo "\$ php demo/agent.php   # breakpoints in demo/app/checkout.php, which nobody changed"
-run_php "$root/demo/agent.php"
+echo "The snapshot fired once (snapshots are one-shot), in the first request over 50.00;"
+echo "the logpoint fired at every cart line; the password and the token were redacted."

@@ -40,8 +40,9 @@ total_passed=0 total_failed=0 total_skipped=0
 run_suite() {
   local name=$1 php=$2 runner=$3
   local dir="$root/build/$name"
-  rm -rf "$dir/tests"
-  cp -r tests "$dir/tests"
+  rm -rf "$dir/tests" "$dir/agent" "$dir/demo"
+  # The agent's and the demo's tests reach ../../agent and ../../demo.
+  cp -r tests agent demo "$dir/"
   echo "[test] running the suite on $name ($("$php" -n -r 'echo PHP_VERSION, PHP_ZTS ? " ZTS" : " NTS", PHP_DEBUG ? " debug" : "";'))"
   NO_COLOR=1 TEST_PHP_EXECUTABLE="$php" "$php" -n "$runner" -n -q -j"$jobs" --no-progress --show-diff \
     -d extension_dir="$dir/extensions" "$dir/tests" >"$dir/run-tests.log" 2>&1
