@@ -8,7 +8,7 @@ set -euo pipefail
 cache_root=${MOORLANTERN_CACHE:-/var/cache/moorlantern_debugger}
 zts_flags="--enable-zts --enable-debug --disable-all --enable-cli --enable-opcache --with-apxs2=/usr/bin/apxs2"
 packages=(build-essential autoconf pkg-config bison re2c xz-utils dpkg-dev
-          php8.2-cli php8.2-dev php8.2-opcache
+          php8.2-cli php8.2-dev php8.2-opcache php8.2-apcu
           apache2 apache2-dev curl
           # PHP libraries that the compile hook's corpus test compiles
           php-twig php-monolog php-symfony-console php-league-commonmark)

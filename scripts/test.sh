@@ -31,6 +31,8 @@ build_extension() {
   local engine_extensions
   engine_extensions=$("$php_config" --extension-dir)
   ln -s "$engine_extensions/opcache.so" "$dir/extensions/opcache.so"
+  # APCu, where the engine has it, for the agent's once-a-second check.
+  [ -f "$engine_extensions/apcu.so" ] && ln -s "$engine_extensions/apcu.so" "$dir/extensions/apcu.so"
   echo "[test] built the extension for $name"
 }
 
