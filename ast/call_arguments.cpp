@@ -73,6 +73,16 @@ static zend_function *find_function(zend_string *name)
 	return static_cast<zend_function *>(zend_hash_find_ptr_lc(EG(function_table), name));
 }
 
+/* The built-in list vouches for functions of the engine only. Some of its
+ * names no longer exist in PHP 8 (money_format, get_magic_quotes_gpc, ...)
+ * or are misspelt, and a function of the application that bears such a name
+ * (a polyfill, defined before or after the validation) is not what the list
+ * vouches for: only the setting can allow it. */
+static bool is_vouched_for(zend_string *name, zend_function *function)
+{
+	return (function != nullptr && function->type == ZEND_INTERNAL_FUNCTION) || is_function_whitelisted_by_setting(name);
+}
+
 /* A function that may be named as a callback: whitelisted, known, and with
  * no parameter that takes a callback or a reference itself. */
 static bool is_harmless_callback(zend_string *name)
@@ -81,8 +91,8 @@ static bool is_harmless_callback(zend_string *name)
 		return false;
 	}
 	zend_function *function = find_function(name);
-	if (function == nullptr) {
-		return false;
+	if (function == nullptr || !is_vouched_for(name, function)) {
+		return false; /* also a function of the setting that is not defined yet */
 	}
 	uint32_t count = function->common.num_args;
 	if (function->common.fn_flags & ZEND_ACC_VARIADIC) {
@@ -168,7 +178,11 @@ zend_result check_function_call_arguments(zend_string *name, zend_ast *args)
 			return FAILURE;
 		}
 	}
-	return check_arguments(find_function(name), trailing_callbacks_of(name), args);
+	zend_function *function = find_function(name);
+	if (!is_vouched_for(name, function)) {
+		return FAILURE;
+	}
+	return check_arguments(function, trailing_callbacks_of(name), args);
 }
 
 /* Methods are checked when their class is loaded already; looking a class

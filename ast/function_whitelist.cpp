@@ -122,6 +122,13 @@ zend_result is_function_whitelisted(zend_string *name)
 	return FAILURE;
 }
 
+/* Whether the setting, rather than the built-in list, allows the name. */
+bool is_function_whitelisted_by_setting(zend_string *name)
+{
+	HashTable *user = MLD_G(user_function_whitelist);
+	return user != nullptr && zend_hash_find(user, name) != nullptr;
+}
+
 /* Runs of commas are one separator and no empty name is added; spaces
  * around a name are part of it. */
 void parse_function_whitelist(const char *value, size_t length)

@@ -92,10 +92,99 @@ static zend_result validate_static_call(zend_ast *call)
 	return validate_ast(call->child[2]);
 }
 
+/* Whether the value of the expression is only known at run time: the
+ * compiler folds expressions of literals, and some operations refuse a
+ * folded operand with a compile error, which would end the request. */
+static bool has_run_time_value(zend_ast *node)
+{
+	if (node == nullptr || node->kind == ZEND_AST_ZVAL) {
+		return false;
+	}
+	if (node->kind == ZEND_AST_VAR) {
+		return true;
+	}
+	if (zend_ast_is_list(node)) {
+		zend_ast_list *list = zend_ast_get_list(node);
+		for (uint32_t i = 0; i < list->children; i++) {
+			if (has_run_time_value(list->child[i])) {
+				return true;
+			}
+		}
+		return false;
+	}
+	if (zend_ast_is_special(node)) {
+		return false;
+	}
+	for (uint32_t i = 0; i < zend_ast_get_num_children(node); i++) {
+		if (has_run_time_value(node->child[i])) {
+			return true;
+		}
+	}
+	return false;
+}
+
+/* isset() takes variables, elements and properties only. */
+static bool is_issettable(zend_ast *node)
+{
+	switch (node != nullptr ? node->kind : 0) {
+		case ZEND_AST_VAR:
+		case ZEND_AST_DIM:
+		case ZEND_AST_PROP:
+		case ZEND_AST_NULLSAFE_PROP:
+		case ZEND_AST_STATIC_PROP:
+			return true;
+		default:
+			return false;
+	}
+}
+
+/* Forms the parser accepts but the compiler refuses with a fatal error, or
+ * that write: they fail here, before they can end a request at a
+ * breakpoint. */
+static bool refused_by_compiler(zend_ast *node)
+{
+	switch (node->kind) {
+		case ZEND_AST_DIM:
+			return node->child[1] == nullptr; /* $a[] for reading */
+		case ZEND_AST_ISSET:
+			return !is_issettable(node->child[0]);
+		case ZEND_AST_CAST:
+			return node->attr == IS_NULL; /* (unset) */
+		case ZEND_AST_INSTANCEOF:
+			return !has_run_time_value(node->child[0]);
+		case ZEND_AST_CLASS_NAME:
+			return node->child[0] != nullptr && node->child[0]->kind != ZEND_AST_ZVAL
+				&& !has_run_time_value(node->child[0]);
+		case ZEND_AST_ARRAY_ELEM:
+			return node->attr != 0; /* [&$x] makes $x a reference */
+		case ZEND_AST_CONDITIONAL: {
+			/* a ? b : c ? d : e needs parentheses */
+			zend_ast *inner = node->child[0];
+			return inner != nullptr && inner->kind == ZEND_AST_CONDITIONAL
+				&& inner->attr != ZEND_PARENTHESIZED_CONDITIONAL
+				&& (inner->child[1] != nullptr || node->child[1] != nullptr);
+		}
+		case ZEND_AST_ARRAY: {
+			zend_ast_list *elements = zend_ast_get_list(node);
+			for (uint32_t i = 0; i < elements->children; i++) {
+				if (elements->child[i] == nullptr) {
+					return true; /* [1, , 2] */
+				}
+			}
+			return false;
+		}
+		default:
+			return false;
+	}
+}
+
 zend_result validate_ast(zend_ast *node)
 {
 	if (node == nullptr) {
 		return SUCCESS;
+	}
+	if (refused_by_compiler(node)) {
+		return FAILURE;
 	}
 	if (zend_ast_is_list(node)) {
 		zend_ast_list *list = zend_ast_get_list(node);

@@ -8,14 +8,28 @@ extern "C" {
 #include "SAPI.h"
 }
 
+/* The setting read the way the cache reads it: "1", "On", "yes" and any
+ * non-zero number are on. */
+static bool setting_is_on(const char *name)
+{
+	bool exists = false;
+	const char *value = zend_ini_string_ex(name, std::strlen(name), 0, &exists);
+	if (value == nullptr) {
+		return false;
+	}
+	zend_string *text = zend_string_init(value, std::strlen(value), 0);
+	const bool on = zend_ini_parse_bool(text);
+	zend_string_release(text);
+	return on;
+}
+
 /* Decided once per request: the cache's PHP function is loaded and the
  * cache is on for this server API. */
 bool opcache_available()
 {
 	const bool present = zend_hash_str_find_ptr(EG(function_table), ZEND_STRL("opcache_invalidate")) != nullptr;
-	const char *setting = (sapi_module.name != nullptr && std::strcmp(sapi_module.name, "cli") == 0)
-		? "opcache.enable_cli" : "opcache.enable";
-	const bool on = static_cast<unsigned char>(zend_ini_long(setting, std::strlen(setting), 0)) != 0;
+	const bool cli = sapi_module.name != nullptr && std::strcmp(sapi_module.name, "cli") == 0;
+	const bool on = setting_is_on(cli ? "opcache.enable_cli" : "opcache.enable");
 	return present && on;
 }
 

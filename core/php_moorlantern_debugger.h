@@ -112,6 +112,8 @@ void read_request_stats(double *request_time_total, uint64_t *request_count);
  * with the trigger call's own frame. */
 typedef void (*firing_step)(zend_execute_data *frame, breakpoint_record *record);
 double time_budget();
+void discard_exception();
+void report_callback_outcome(zend_result called, const char *warning);
 bool evaluate_condition(zend_string *condition);
 zend_result evaluate_expression(zend_string *expression, zval *result);
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
@@ -136,6 +138,7 @@ void whitelist_request_shutdown();
 void fill_global_function_whitelist(HashTable *table);
 void parse_function_whitelist(const char *value, size_t length);
 zend_result is_function_whitelisted(zend_string *name);
+bool is_function_whitelisted_by_setting(zend_string *name);
 ZEND_INI_MH(function_whitelist_on_modify) noexcept;
 
 /* ast: statement validation. The argument checks decide whether a
@@ -176,6 +179,7 @@ struct breakpoint_options {     /* borrowed from the options array */
 zend_result read_breakpoint_options(HashTable *options, breakpoint_options *given);
 zend_string *resolve_full_path(zend_execute_data *call, zend_string *filename, zend_string *source_root);
 bool finish_registration(zend_string *full_path, zend_string *registered_id);
+bool registration_possible(HashTable *records);
 zend_string *build_full_path(const char *directory, zend_string *filename);
 zend_string *calling_directory(zend_execute_data *call);
 zend_string *generate_breakpoint_id();

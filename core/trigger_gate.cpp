@@ -21,6 +21,36 @@ double time_budget()
 	return max_time > share ? share : max_time;
 }
 
+/* Exceptions raised by what the debugger runs never reach the application;
+ * exit() (and the engine's own unwinding of a fatal error) does, so that the
+ * request ends as it would without the debugger. */
+void discard_exception()
+{
+	zend_object *exception = EG(exception);
+	if (exception != nullptr && !zend_is_unwind_exit(exception) && !zend_is_graceful_exit(exception)) {
+		zend_clear_exception();
+	}
+}
+
+/* After an agent's callback: one warning when the call failed, one when it
+ * left an exception (which is discarded first). Both are judged right after
+ * the call, before a warning can run an error handler that throws. */
+void report_callback_outcome(zend_result called, const char *warning)
+{
+	const bool threw = EG(exception) != nullptr;
+	discard_exception();
+	if (EG(exception)) {
+		return; /* the request is exiting */
+	}
+	if (called == FAILURE) {
+		php_error_docref(nullptr, E_WARNING, "%s", warning);
+	}
+	if (threw) {
+		php_error_docref(nullptr, E_WARNING, "%s", warning);
+	}
+	discard_exception();
+}
+
 /* Runs in the scope of the code that reached the breakpoint. Nothing it
  * throws reaches the application. */
 bool evaluate_condition(zend_string *condition)
@@ -30,14 +60,14 @@ bool evaluate_condition(zend_string *condition)
 	}
 	zval result;
 	if (zend_eval_string(ZSTR_VAL(condition), &result, "conditional") == FAILURE) {
-		if (EG(exception)) {
-			zend_clear_exception();
+		discard_exception();
+		if (!EG(exception)) {
+			php_error_docref(nullptr, E_WARNING, "Failed to execute conditional.");
 		}
-		php_error_docref(nullptr, E_WARNING, "Failed to execute conditional.");
 		return false;
 	}
 	if (EG(exception)) {
-		zend_clear_exception();
+		discard_exception();
 		zval_ptr_dtor(&result);
 		return false;
 	}
@@ -50,6 +80,11 @@ bool evaluate_condition(zend_string *condition)
  * that does not compile, or throws, fails and leaves no exception behind. */
 zend_result evaluate_expression(zend_string *expression, zval *result)
 {
+	if (EG(exception)) {
+		/* the request is exiting */
+		ZVAL_UNDEF(result);
+		return FAILURE;
+	}
 	const zend_result evaluated = zend_eval_string(ZSTR_VAL(expression), result, "expression evaluation");
 	if (evaluated == SUCCESS && !EG(exception)) {
 		return SUCCESS;
@@ -57,9 +92,7 @@ zend_result evaluate_expression(zend_string *expression, zval *result)
 	if (evaluated == SUCCESS) {
 		zval_ptr_dtor(result);
 	}
-	if (EG(exception)) {
-		zend_clear_exception();
-	}
+	discard_exception();
 	ZVAL_UNDEF(result);
 	return FAILURE;
 }
@@ -72,6 +105,11 @@ static void charge_time(double started)
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
                       firing_step fire)
 {
+	/* Code may still run after this module's request end (another module's
+	 * shutdown calling a session handler, say): there is nothing to fire. */
+	if (records == nullptr) {
+		RETURN_FALSE;
+	}
 	if (MLD_G(time_spent) > time_budget() || MLD_G(memory_used) > MLD_G(max_memory)) {
 		RETURN_FALSE;
 	}
@@ -99,6 +137,9 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	if (met) {
 		fire(execute_data, record);
 	}
+	/* An error handler that throws on the debugger's own warnings must not
+	 * throw into the application either. */
+	discard_exception();
 	MLD_G(firing) = false;
 
 	charge_time(started);

@@ -21,8 +21,8 @@ static zval *evaluate_placeholders(logpoint_record *logpoint, uint32_t *count)
 			zend_string *text = zval_try_get_string(&result);
 			if (text != nullptr) {
 				ZVAL_STR(&values[key], text);
-			} else if (EG(exception)) {
-				zend_clear_exception();
+			} else {
+				discard_exception();
 			}
 			zval_ptr_dtor(&result);
 		}
@@ -117,12 +117,8 @@ void fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
 		zend_hash_next_index_insert_ptr(MLD_G(collected_messages), message);
 		return;
 	}
-	if (run_logpoint_callback(&logpoint->callback, message) == FAILURE) {
-		php_error_docref(nullptr, E_WARNING, "Error running logpoint callback.");
-	}
-	if (EG(exception)) {
-		zend_clear_exception();
-		php_error_docref(nullptr, E_WARNING, "Error running logpoint callback.");
+	if (!EG(exception)) {
+		report_callback_outcome(run_logpoint_callback(&logpoint->callback, message), "Error running logpoint callback.");
 	}
 	destroy_message(message);
 }
@@ -147,6 +143,9 @@ ZEND_FUNCTION(moorlantern_debugger_list_logpoints) noexcept
 {
 	/* Arguments are ignored on purpose. */
 	array_init(return_value);
+	if (MLD_G(collected_messages) == nullptr) {
+		return; /* after this module's request end */
+	}
 	void *message;
 	ZEND_HASH_FOREACH_PTR(MLD_G(collected_messages), message) {
 		zval array;

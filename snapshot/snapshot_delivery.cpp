@@ -1,7 +1,8 @@
 /* Handing captured snapshots to the agent: at once to the snapshot's
  * callback, or collected for moorlantern_debugger_list_snapshots(). Every
  * array handed out holds references of its own, so PHP code may keep or
- * change it without touching the records. */
+ * change it without touching the records; a captured PHP reference, though,
+ * stays a reference to the application's variable. */
 #include "core/php_moorlantern_debugger.h"
 
 extern "C" {
@@ -75,13 +76,14 @@ static void snapshot_to_array(zval *array, snapshot_record *snapshot)
 	add_string(array, ZEND_STRL("id"), snapshot->breakpoint.id);
 	stackframes_to_array(&frames, snapshot);
 	add_assoc_zval_ex(array, ZEND_STRL("stackframes"), &frames);
-	/* Copied entry by entry: a text made of digits stays a string key. */
+	/* Keyed as PHP keys arrays: a text made of digits ("12") becomes the
+	 * integer key PHP code looks it up by. */
 	array_init_size(&expressions, zend_hash_num_elements(snapshot->evaluated_expressions));
 	zend_string *text;
 	zval *value;
 	ZEND_HASH_FOREACH_STR_KEY_VAL(snapshot->evaluated_expressions, text, value) {
 		Z_TRY_ADDREF_P(value);
-		zend_hash_add_new(Z_ARRVAL(expressions), text, value);
+		zend_symtable_update(Z_ARRVAL(expressions), text, value);
 	} ZEND_HASH_FOREACH_END();
 	add_assoc_zval_ex(array, ZEND_STRL("evaluatedExpressions"), &expressions);
 }
@@ -103,19 +105,19 @@ void deliver_snapshot(snapshot_record *snapshot)
 		zend_hash_update_ptr(MLD_G(collected_snapshots), snapshot->breakpoint.id, snapshot);
 		return;
 	}
-	if (run_snapshot_callback(&snapshot->callback, snapshot) == FAILURE) {
-		php_error_docref(nullptr, E_WARNING, "Error running snapshot callback.");
-	}
 	if (EG(exception)) {
-		zend_clear_exception();
-		php_error_docref(nullptr, E_WARNING, "Error running snapshot callback.");
+		return; /* the request is exiting: no agent code runs any more */
 	}
+	report_callback_outcome(run_snapshot_callback(&snapshot->callback, snapshot), "Error running snapshot callback.");
 }
 
 ZEND_FUNCTION(moorlantern_debugger_list_snapshots) noexcept
 {
 	/* Arguments are ignored on purpose. */
 	array_init(return_value);
+	if (MLD_G(collected_snapshots) == nullptr) {
+		return; /* after this module's request end */
+	}
 	void *snapshot;
 	ZEND_HASH_FOREACH_PTR(MLD_G(collected_snapshots), snapshot) {
 		zval array;

@@ -100,6 +100,17 @@ bool finish_registration(zend_string *full_path, zend_string *registered_id)
 	return registered_id != nullptr;
 }
 
+/* After this module's request end (from another module's shutdown) the
+ * request's tables are gone. */
+bool registration_possible(HashTable *records)
+{
+	if (records == nullptr) {
+		php_error_docref(nullptr, E_WARNING, "Breakpoints can only be registered while the request runs.");
+		return false;
+	}
+	return true;
+}
+
 static zend_result option_type_error(const char *option, const char *expected)
 {
 	php_error_docref(nullptr, E_WARNING, "Option \"%s\" must be %s.", option, expected);
@@ -328,6 +339,9 @@ ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept
 	zend_long line = 0;
 	HashTable *options = nullptr;
 	if (zend_parse_parameters(ZEND_NUM_ARGS(), "Sl|h", &filename, &line, &options) == FAILURE) {
+		RETURN_FALSE;
+	}
+	if (!registration_possible(MLD_G(snapshots_by_id))) {
 		RETURN_FALSE;
 	}
 	breakpoint_options given;

@@ -1,5 +1,5 @@
 --TEST--
-The built-in whitelist: 224 names as published plus the five they misspell, compared case-sensitively
+The built-in whitelist: 224 names as published plus the five they misspell, allowed where they name engine functions
 --EXTENSIONS--
 moorlantern_debugger
 --FILE--
@@ -57,11 +57,16 @@ foreach (array_merge($names, $intended) as $name) {
         'empty', 'isset' => "$name(\$x)",
         default => "$name()",
     };
-    if (!moorlantern_debugger_valid_statement($call)) {
+    if (!@moorlantern_debugger_valid_statement($call)) {
         $rejected[] = $name;
     }
 }
-echo "rejected: ", $rejected ? implode(', ', $rejected) : 'none', "\n";
+// A name passes exactly when the engine has that function; the others (gone
+// in PHP 8, or misspelt) would only ever reach a function of the application.
+$mismatch = array_filter(array_merge($names, $intended), fn($name) =>
+    in_array($name, $rejected, true) === (function_exists($name) || in_array($name, ['empty', 'isset'], true)));
+echo "verdicts agree with the engine's functions: ", $mismatch ? implode(', ', $mismatch) : 'all', "\n";
+echo "rejected: ", implode(', ', array_diff($rejected, ['zend_thread_id'])), "\n";
 
 foreach (['system()', 'exec()', 'StrLen($s)', 'Count($a)', 'STRLEN($s)', 'strlen ()', 'ini_set()', 'mt_rand()'] as $call) {
     echo $call, ' => ', var_export(@moorlantern_debugger_valid_statement($call), true), "\n";
@@ -69,7 +74,8 @@ foreach (['system()', 'exec()', 'StrLen($s)', 'Count($a)', 'STRLEN($s)', 'strlen
 ?>
 --EXPECT--
 224 published names
-rejected: none
+verdicts agree with the engine's functions: all
+rejected: get_magic_quotes_gpc, get_magic_quotes_runtime, get_resoruces, php_logo_guid, zend_logo_guid, get_defined_function, convert_cyr_string, hebrevc, html_specialchars, md5file, money_format, float_val, is_real
 system() => false
 exec() => false
 StrLen($s) => false

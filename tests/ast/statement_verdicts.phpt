@@ -66,6 +66,24 @@ print_verdicts([
     '$x >',
     '$x > 1 // comment',
     '0) + (1',
+    // parsed, but refused by the compiler (a fatal error at the breakpoint) or writing
+    '$a[]',
+    '[&$a["x"], &$created]',
+    'isset(1 + 1)',
+    'isset(Foo::BAR)',
+    'isset($a[1], $o->p, A::$s)',
+    '1 instanceof Foo',
+    'PHP_INT_MAX instanceof Foo',
+    '$x instanceof Foo',
+    '(unset) $x',
+    '[1, , 2]',
+    '1 ? 2 : 3 ? 4 : 5',
+    '1 ?: 2 ? 3 : 4',
+    '1 ? 2 : 3 ?: 4',
+    '(1 ? 2 : 3) ? 4 : 5',
+    '1 ?: 2 ?: 3',
+    '(1 + 1)::class',
+    '$x::class',
 ]);
 ?>
 --EXPECT--
@@ -129,3 +147,20 @@ strlen(...$args) => fail [Condition contains invalid operations]
 $x > => fail [Unable to compile condition.]
 $x > 1 // comment => fail [Unable to compile condition.]
 0) + (1 => fail [Unable to compile condition.]
+$a[] => fail [Condition contains invalid operations]
+[&$a["x"], &$created] => fail [Condition contains invalid operations]
+isset(1 + 1) => fail [Condition contains invalid operations]
+isset(Foo::BAR) => fail [Condition contains invalid operations]
+isset($a[1], $o->p, A::$s) => pass
+1 instanceof Foo => fail [Condition contains invalid operations]
+PHP_INT_MAX instanceof Foo => fail [Condition contains invalid operations]
+$x instanceof Foo => pass
+(unset) $x => fail [Condition contains invalid operations]
+[1, , 2] => fail [Condition contains invalid operations]
+1 ? 2 : 3 ? 4 : 5 => fail [Condition contains invalid operations]
+1 ?: 2 ? 3 : 4 => fail [Condition contains invalid operations]
+1 ? 2 : 3 ?: 4 => fail [Condition contains invalid operations]
+(1 ? 2 : 3) ? 4 : 5 => pass
+1 ?: 2 ?: 3 => pass
+(1 + 1)::class => fail [Condition contains invalid operations]
+$x::class => pass
