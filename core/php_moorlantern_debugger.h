@@ -74,6 +74,8 @@ ZEND_BEGIN_MODULE_GLOBALS(moorlantern_debugger)
     double request_start;               /* wall-clock seconds at request start */
     uint64_t memory_used;               /* bytes of engine memory growth charged to breakpoints */
     uint64_t max_memory;                /* memory budget of a request, bytes */
+    double max_time;                    /* the max_time setting, milliseconds */
+    double max_time_percentage;         /* the max_time_percentage setting */
     bool opcache_enabled;               /* opcode-cache invalidation available this request */
     bool firing;                        /* a breakpoint is firing: triggers do nothing */
 ZEND_END_MODULE_GLOBALS(moorlantern_debugger)
@@ -107,6 +109,7 @@ double current_time();
 void reset_request_accounting();
 void account_finished_request(double request_start, double time_spent);
 void read_request_stats(double *request_time_total, uint64_t *request_count);
+bool request_time_is_negative();
 
 /* core: the trigger gate. The firing step runs when a breakpoint fires,
  * with the trigger call's own frame. */

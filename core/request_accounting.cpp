@@ -3,12 +3,16 @@
  * which the trigger gate sizes its time budget. */
 #include "core/php_moorlantern_debugger.h"
 
+#include <atomic>
 #include <mutex>
 #include <sys/time.h>
 
 static std::mutex request_stats_lock;
 static double request_time_total = 0.0;
 static uint64_t request_count = 0;
+/* Whether the average is below zero (a wall clock set back during requests),
+ * for the gate's test that avoids the lock. */
+static std::atomic<bool> request_time_negative{false};
 
 double current_time()
 {
@@ -22,6 +26,12 @@ void reset_request_accounting()
 	std::lock_guard<std::mutex> hold(request_stats_lock);
 	request_time_total = 0.0;
 	request_count = 0;
+	request_time_negative.store(false, std::memory_order_relaxed);
+}
+
+bool request_time_is_negative()
+{
+	return request_time_negative.load(std::memory_order_relaxed);
 }
 
 void account_finished_request(double request_start, double time_spent)
@@ -30,6 +40,7 @@ void account_finished_request(double request_start, double time_spent)
 	std::lock_guard<std::mutex> hold(request_stats_lock);
 	request_count += 1;
 	request_time_total += (now - request_start) - time_spent;
+	request_time_negative.store(request_time_total < 0.0, std::memory_order_relaxed);
 }
 
 void read_request_stats(double *total, uint64_t *count)

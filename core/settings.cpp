@@ -17,12 +17,27 @@ static ZEND_INI_MH(max_memory_on_modify) noexcept
 	return SUCCESS;
 }
 
+/* The time settings are read at every trigger call; the handlers keep their
+ * current values at hand (as zend_ini_double would read them) so that the
+ * gate does not look the settings up by name. */
+static ZEND_INI_MH(max_time_on_modify) noexcept
+{
+	MLD_G(max_time) = new_value != nullptr ? zend_strtod(ZSTR_VAL(new_value), nullptr) : 0.0;
+	return SUCCESS;
+}
+
+static ZEND_INI_MH(max_time_percentage_on_modify) noexcept
+{
+	MLD_G(max_time_percentage) = new_value != nullptr ? zend_strtod(ZSTR_VAL(new_value), nullptr) : 0.0;
+	return SUCCESS;
+}
+
 static const zend_ini_entry_def moorlantern_debugger_ini_entries[] = {
 	/* No default value at all, which the entry macros cannot spell. */
 	{"moorlantern_debugger.function_whitelist", function_whitelist_on_modify, nullptr, nullptr, nullptr,
 	 nullptr, nullptr, 0, sizeof("moorlantern_debugger.function_whitelist") - 1, ZEND_INI_ALL},
-	ZEND_INI_ENTRY("moorlantern_debugger.max_time", "10", ZEND_INI_ALL, nullptr)
-	ZEND_INI_ENTRY("moorlantern_debugger.max_time_percentage", "1", ZEND_INI_ALL, nullptr)
+	ZEND_INI_ENTRY("moorlantern_debugger.max_time", "10", ZEND_INI_ALL, max_time_on_modify)
+	ZEND_INI_ENTRY("moorlantern_debugger.max_time_percentage", "1", ZEND_INI_ALL, max_time_percentage_on_modify)
 	ZEND_INI_ENTRY("moorlantern_debugger.max_memory", "10", ZEND_INI_ALL, max_memory_on_modify)
 	ZEND_INI_END()
 

@@ -9,16 +9,31 @@
  * request time (less debugger time) when that is smaller. */
 double time_budget()
 {
-	const double max_time = zend_ini_double(ZEND_STRL("moorlantern_debugger.max_time"), 0) * 0.001;
+	const double max_time = MLD_G(max_time) * 0.001;
 	double request_time_total = 0.0;
 	uint64_t request_count = 0;
 	read_request_stats(&request_time_total, &request_count);
 	if (request_count == 0) {
 		return max_time;
 	}
-	const double share = zend_ini_double(ZEND_STRL("moorlantern_debugger.max_time_percentage"), 0) * 0.01
-		* request_time_total / static_cast<double>(request_count);
+	const double share = MLD_G(max_time_percentage) * 0.01 * request_time_total / static_cast<double>(request_count);
 	return max_time > share ? share : max_time;
+}
+
+/* time_spent > time_budget(), without the process-wide figures where they
+ * cannot change the answer: the budget is never more than max_time, and not
+ * below 0 while neither setting nor the average is. */
+static bool over_time_budget()
+{
+	const double spent = MLD_G(time_spent);
+	const double max_time = MLD_G(max_time) * 0.001;
+	if (spent > max_time) {
+		return true;
+	}
+	if (spent <= 0.0 && max_time >= 0.0 && MLD_G(max_time_percentage) >= 0.0 && !request_time_is_negative()) {
+		return false;
+	}
+	return spent > time_budget();
 }
 
 /* Exceptions raised by what the debugger runs never reach the application;
@@ -110,7 +125,7 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	if (records == nullptr) {
 		RETURN_FALSE;
 	}
-	if (MLD_G(time_spent) > time_budget() || MLD_G(memory_used) > MLD_G(max_memory)) {
+	if (over_time_budget() || MLD_G(memory_used) > MLD_G(max_memory)) {
 		RETURN_FALSE;
 	}
 	/* A breakpoint reached while another one fires (from a callback, or a
