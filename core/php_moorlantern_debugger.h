@@ -7,6 +7,7 @@
 #include "core/engine_compat.h"
 
 #include <cstddef>
+#include <sys/time.h>
 #include <cstdint>
 #include <type_traits>
 
@@ -18,6 +19,12 @@ extern zend_module_entry moorlantern_debugger_module_entry;
 }
 #define phpext_moorlantern_debugger_ptr &moorlantern_debugger_module_entry
 
+/* Code compiled on first use and kept for the rest of the request. */
+struct compiled_code {
+	zend_op_array *op_array; /* null until compiled, or when it did not compile */
+	bool tried;
+};
+
 /* The fields that both kinds of breakpoint begin with; the compile hook and
  * the trigger gate read them alike. */
 struct breakpoint_record {
@@ -25,6 +32,7 @@ struct breakpoint_record {
 	zend_string *filename;  /* full path, own reference */
 	zend_long lineno;
 	zend_string *condition; /* null when there is none */
+	compiled_code compiled_condition;
 };
 
 struct snapshot_record {
@@ -105,7 +113,14 @@ void free_request_table_entry(zval *entry);
 /* core: settings and request accounting */
 void register_settings(int module_type, int module_number);
 void unregister_settings(int module_type, int module_number);
-double current_time();
+/* Wall-clock seconds with microseconds; inline, as the trigger gate reads
+ * it twice per call. */
+inline double current_time()
+{
+	struct timeval now;
+	gettimeofday(&now, nullptr);
+	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) / 1000000.0;
+}
 void reset_request_accounting();
 void account_finished_request(double request_start, double time_spent);
 void read_request_stats(double *request_time_total, uint64_t *request_count);
@@ -117,8 +132,12 @@ typedef void (*firing_step)(zend_execute_data *frame, breakpoint_record *record)
 double time_budget();
 void discard_exception();
 void report_callback_outcome(zend_result called, const char *warning);
-bool evaluate_condition(zend_string *condition);
-zend_result evaluate_expression(zend_string *expression, zval *result);
+bool evaluate_condition(breakpoint_record *record);
+zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result);
+
+/* core: conditions and expressions compiled once per request */
+zend_result run_compiled(compiled_code *code, zend_string *text, const char *description, zval *result);
+void release_compiled_code(compiled_code *code);
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
                       firing_step fire);
 
@@ -207,6 +226,7 @@ struct logpoint_record {
 	zend_string *format;    /* the template with its placeholders $0, $1, ... */
 	zval callback;          /* IS_NULL when there is none */
 	HashTable *expressions; /* list of expression strings; the keys number the placeholders */
+	compiled_code *compiled_expressions; /* one per expression */
 };
 
 static_assert(std::is_standard_layout<logpoint_record>::value && offsetof(logpoint_record, breakpoint) == 0,

@@ -68,13 +68,13 @@ void report_callback_outcome(zend_result called, const char *warning)
 
 /* Runs in the scope of the code that reached the breakpoint. Nothing it
  * throws reaches the application. */
-bool evaluate_condition(zend_string *condition)
+bool evaluate_condition(breakpoint_record *record)
 {
-	if (condition == nullptr) {
+	if (record->condition == nullptr) {
 		return true;
 	}
 	zval result;
-	if (zend_eval_string(ZSTR_VAL(condition), &result, "conditional") == FAILURE) {
+	if (run_compiled(&record->compiled_condition, record->condition, "conditional", &result) == FAILURE) {
 		discard_exception();
 		if (!EG(exception)) {
 			php_error_docref(nullptr, E_WARNING, "Failed to execute conditional.");
@@ -91,16 +91,19 @@ bool evaluate_condition(zend_string *condition)
 	return met;
 }
 
-/* A watch expression or logpoint expression, in the breakpoint's scope. One
- * that does not compile, or throws, fails and leaves no exception behind. */
-zend_result evaluate_expression(zend_string *expression, zval *result)
+/* A watch expression or logpoint expression, in the breakpoint's scope,
+ * compiled for this hit alone or kept in `code`. One that does not compile,
+ * or throws, fails and leaves no exception behind. */
+zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result)
 {
 	if (EG(exception)) {
 		/* the request is exiting */
 		ZVAL_UNDEF(result);
 		return FAILURE;
 	}
-	const zend_result evaluated = zend_eval_string(ZSTR_VAL(expression), result, "expression evaluation");
+	const zend_result evaluated = code != nullptr
+		? run_compiled(code, expression, "expression evaluation", result)
+		: zend_eval_string(ZSTR_VAL(expression), result, "expression evaluation");
 	if (evaluated == SUCCESS && !EG(exception)) {
 		return SUCCESS;
 	}
@@ -135,20 +138,22 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 		RETURN_FALSE;
 	}
 	zend_string *id = nullptr;
-	if (zend_parse_parameters(ZEND_NUM_ARGS(), "S", &id) == FAILURE) {
-		RETURN_FALSE;
-	}
+	ZEND_PARSE_PARAMETERS_START(1, 1)
+		Z_PARAM_STR(id)
+	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
 
 	const double started = current_time();
-	const uint64_t memory_before = zend_memory_usage(0);
 	breakpoint_record *record = static_cast<breakpoint_record *>(zend_hash_find_ptr(records, id));
 	if (record == nullptr || (fired_test && snapshot_of(record)->fired)) {
 		charge_time(started);
 		RETURN_FALSE;
 	}
+	/* Read after the lookup, which allocates nothing: only firings are
+	 * charged memory. */
+	const uint64_t memory_before = zend_memory_usage(0);
 
 	MLD_G(firing) = true;
-	const bool met = evaluate_condition(record->condition);
+	const bool met = evaluate_condition(record);
 	if (met) {
 		fire(execute_data, record);
 	}

@@ -17,7 +17,7 @@ static zval *evaluate_placeholders(logpoint_record *logpoint, uint32_t *count)
 	ZEND_HASH_FOREACH_VAL(logpoint->expressions, expression) {
 		zval result;
 		ZVAL_UNDEF(&values[key]);
-		if (evaluate_expression(Z_STR_P(expression), &result) == SUCCESS) {
+		if (evaluate_expression(Z_STR_P(expression), &logpoint->compiled_expressions[key], &result) == SUCCESS) {
 			zend_string *text = zval_try_get_string(&result);
 			if (text != nullptr) {
 				ZVAL_STR(&values[key], text);

@@ -35,6 +35,14 @@ void destroy_logpoint(logpoint_record *logpoint)
 	if (logpoint->breakpoint.condition != nullptr) {
 		zend_string_release(logpoint->breakpoint.condition);
 	}
+	release_compiled_code(&logpoint->breakpoint.compiled_condition);
+	if (logpoint->compiled_expressions != nullptr) {
+		const uint32_t count = zend_hash_num_elements(logpoint->expressions);
+		for (uint32_t i = 0; i < count; i++) {
+			release_compiled_code(&logpoint->compiled_expressions[i]);
+		}
+		efree(logpoint->compiled_expressions);
+	}
 	zend_string_release(logpoint->level);
 	zend_string_release(logpoint->format);
 	free_request_table(&logpoint->expressions);
@@ -73,6 +81,8 @@ zend_result register_logpoint(zend_string *id, zend_string *full_path, zend_long
 	if (callback != nullptr) {
 		ZVAL_COPY(&logpoint->callback, callback);
 	}
+	logpoint->compiled_expressions = static_cast<compiled_code *>(
+		ecalloc(zend_hash_num_elements(logpoint->expressions) + 1, sizeof(compiled_code)));
 	file_breakpoint(MLD_G(logpoints_by_id), MLD_G(logpoints_by_file), &logpoint->breakpoint);
 	*registered_id = zend_string_copy(logpoint->breakpoint.id);
 	return SUCCESS;

@@ -112,7 +112,7 @@ static void evaluate_expressions(snapshot_record *snapshot)
 	zval *expression;
 	ZEND_HASH_FOREACH_VAL(snapshot->expressions, expression) {
 		zval result;
-		if (evaluate_expression(Z_STR_P(expression), &result) == FAILURE) {
+		if (evaluate_expression(Z_STR_P(expression), nullptr, &result) == FAILURE) {
 			ZVAL_STRINGL(&result, "ERROR", 5);
 		}
 		if (zend_hash_add(snapshot->evaluated_expressions, Z_STR_P(expression), &result) == nullptr) {

@@ -187,6 +187,7 @@ void destroy_snapshot(snapshot_record *snapshot)
 	if (snapshot->breakpoint.condition != nullptr) {
 		zend_string_release(snapshot->breakpoint.condition);
 	}
+	release_compiled_code(&snapshot->breakpoint.compiled_condition);
 	free_request_table(&snapshot->expressions);
 	free_request_table(&snapshot->evaluated_expressions);
 	free_request_table(&snapshot->stackframes);
