@@ -1,0 +1,138 @@
+<?php
+/*
+ * What the debugger costs, side by side: each row compares configurations
+ * measured in the same run, alternating, RUNS times each. Rows marked "Ir"
+ * count instructions with valgrind's callgrind (repeatable), rows marked
+ * "req/s" measure requests per second with wrk. Prints a table and writes
+ * bench/RESULTS.md.
+ *
+ *     php bench/bench.php BUILD_DIR ZTS_PREFIX
+ */
+[$self, $build, $ztsPrefix] = $argv + [1 => __DIR__ . '/build', 2 => ''];
+const RUNS = 3;
+$php = '/usr/bin/php8.2';
+$ext = "$build/ext";
+$tree = "$build/tree";
+$workloads = __DIR__ . '/workloads';
+
+function instructions(array $command, array $env): int
+{
+    $process = proc_open(array_merge(['valgrind', '--tool=callgrind', '--callgrind-out-file=/dev/null'], $command),
+        [0 => ['file', '/dev/null', 'r'], 1 => ['file', '/dev/null', 'w'], 2 => ['pipe', 'w']], $pipes, null, $env + getenv());
+    $log = stream_get_contents($pipes[2]);
+    proc_close($process);
+    if (!preg_match('/Collected : (\d+)/', $log, $m)) {
+        throw new RuntimeException("no count from: " . implode(' ', $command) . "\n$log");
+    }
+    return (int) $m[1];
+}
+
+$configs = [
+    'not loaded' => [],
+    'loaded' => ['-d', 'extension=moorlantern_debugger'],
+    'xdebug debug' => ['-d', 'zend_extension=xdebug', '-d', 'xdebug.mode=debug'],
+    'xdebug develop' => ['-d', 'zend_extension=xdebug', '-d', 'xdebug.mode=develop'],
+];
+$opcache = ['-d', 'zend_extension=opcache', '-d', 'opcache.enable_cli=1', '-d', 'opcache.file_cache=' . "$build/file_cache",
+    '-d', 'opcache.file_cache_only=1', '-d', 'opcache.validate_timestamps=0'];
+$budget = ['-d', 'moorlantern_debugger.max_time=1000000', '-d', 'moorlantern_debugger.max_memory=-1'];
+
+function php_command(string $php, string $ext, array $config, array $extra, string $script): array
+{
+    return array_merge([$php, '-n', '-d', "extension_dir=$ext"], $config, $extra, [$script]);
+}
+
+/** Median of per-run ratios A/B and their spread (max - min). */
+function compare(callable $a, callable $b): array
+{
+    $ratios = [];
+    $valuesA = $valuesB = [];
+    for ($run = 0; $run < RUNS; $run++) {
+        $valuesA[] = $x = $a();
+        $valuesB[] = $y = $b();
+        $ratios[] = $x / $y;
+    }
+    sort($ratios);
+    return ['a' => $valuesA[intdiv(RUNS, 2)], 'b' => $valuesB[intdiv(RUNS, 2)], 'ratio' => $ratios[intdiv(RUNS, 2)],
+        'spread' => end($ratios) - $ratios[0]];
+}
+
+/** Instructions per unit of work: the difference of two runs of different sizes. */
+function per_unit(array $command, array $env, string $var, int $large, int $small): float
+{
+    return (instructions($command, $env + [$var => (string) $large]) - instructions($command, $env + [$var => (string) $small]))
+        / ($large - $small);
+}
+
+$rows = [];
+$add = function (string $row, string $unit, string $a, string $b, array $result, ?float $goal) use (&$rows) {
+    $rows[] = [$row, $unit, $a, $b, $result, $goal];
+    printf("%-58s %-5s %14s %14s %8.3f ±%.3f %s\n", $row, $unit, number_format($result['a']), number_format($result['b']),
+        $result['ratio'], $result['spread'], $goal === null ? '' : ($result['ratio'] <= $goal ? "meets ≤$goal" : "misses ≤$goal"));
+};
+
+echo str_pad('row', 58), ' unit          A              B      A/B   spread goal', "\n";
+// 1 and 2: idle, and Xdebug, on the CPU mix and the include-heavy run
+foreach (['CPU mix' => ["$workloads/cpu_mix.php", []], 'includes, no cache' => ["$workloads/includes.php", []],
+          'includes, cached' => ["$workloads/includes.php", $opcache]] as $name => [$script, $extra]) {
+    if ($extra) {
+        // Each configuration has a file cache of its own (the cache keys it by
+        // the engine's hooks): fill them all before measuring.
+        foreach ($configs as $config) {
+            instructions(php_command($php, $ext, $config, $extra, $script), ['TREE' => $tree]);
+        }
+    }
+    foreach (['loaded' => 1.005, 'xdebug debug' => null, 'xdebug develop' => null] as $config => $goal) {
+        $result = compare(
+            fn() => instructions(php_command($php, $ext, $configs[$config], $extra, $script), ['TREE' => $tree]),
+            fn() => instructions(php_command($php, $ext, [], $extra, $script), ['TREE' => $tree]));
+        $add(($config === 'loaded' ? 'idle' : $config) . ": $name", 'Ir', $config, 'not loaded', $result, $goal);
+    }
+}
+// 3 to 6: the hot loop, per pass
+$loop = "$workloads/hot_loop.php";
+$loaded = php_command($php, $ext, $configs['loaded'], $budget, $loop);
+$perPass = fn(string $mode) => per_unit($loaded, ['MODE' => $mode], 'PASSES', 22000, 2000);
+$add('inactive call, per pass', 'Ir', 'inactive', 'trim(\'inactive\')', compare(fn() => $perPass('inactive'), fn() => $perPass('floor')), 1.5);
+$overBudget = php_command($php, $ext, $configs['loaded'], ['-d', 'moorlantern_debugger.max_memory=-1'], $loop);
+$add('call over budget, per pass', 'Ir', 'over budget', 'trim(\'inactive\')',
+    compare(fn() => per_unit($overBudget, ['MODE' => 'over_budget'], 'PASSES', 22000, 2000), fn() => $perPass('floor')), 1.2);
+$add('logpoint, 2 expressions, firing, per pass', 'Ir', 'logpoint', 'sprintf + []', compare(fn() => $perPass('logpoint'), fn() => $perPass('by_hand_message')), 2.0);
+$add('logpoint, false condition, per pass', 'Ir', 'logpoint', 'by hand + call', compare(fn() => $perPass('false_condition'), fn() => $perPass('by_hand_condition')), 2.0);
+// 7: a capture ten frames deep, ten locals each
+$snapshot = php_command($php, $ext, $configs['loaded'], $budget, "$workloads/snapshot.php");
+$add('snapshot, 10 frames x 10 locals, per capture', 'Ir', 'snapshot', 'backtrace+vars',
+    compare(fn() => per_unit($snapshot, ['MODE' => 'snapshot'], 'CAPTURES', 101, 1), fn() => per_unit($snapshot, ['MODE' => 'by_hand'], 'CAPTURES', 101, 1)), 1.0);
+// 8: validation, and compiling a 5,000-line file
+$validate = per_unit(php_command($php, $ext, $configs['loaded'], [], "$workloads/validate.php"), [], 'COUNT', 2001, 1);
+$add('valid_statement(), per statement', 'Ir', 'per call', '-', ['a' => $validate, 'b' => 1, 'ratio' => $validate, 'spread' => 0], null);
+$compile = "$workloads/compile.php";
+foreach ([0, 10, 100] as $breakpoints) {
+    $add("compile 5,000 lines, $breakpoints breakpoints", 'Ir', 'loaded', 'not loaded', compare(
+        fn() => instructions(php_command($php, $ext, $configs['loaded'], $budget, $compile), ['TREE' => $tree, 'BREAKPOINTS' => (string) $breakpoints]),
+        fn() => instructions(php_command($php, $ext, [], [], $compile), ['TREE' => $tree])), 1.05);
+}
+// 9: Apache with the thread-safe engine, requests per second
+if ($ztsPrefix !== '' && is_executable("$ztsPrefix/bin/php")) {
+    $out = shell_exec(escapeshellarg("$ztsPrefix/bin/php") . ' -n -d extension_dir=' . escapeshellarg(dirname(__DIR__) . '/build/zts/extensions')
+        . ' ' . escapeshellarg(__DIR__ . '/apache_rps.php') . ' 2>&1');
+    if (preg_match('/^loaded (\S+) not_loaded (\S+) spread (\S+)$/m', (string) $out, $m)) {
+        $add('Apache ZTS (debug build), 5 inactive calls per request', 'req/s', 'loaded', 'not loaded',
+            ['a' => (float) $m[1], 'b' => (float) $m[2], 'ratio' => (float) $m[1] / (float) $m[2], 'spread' => (float) $m[3]], null);
+    } else {
+        echo "Apache row: $out\n";
+    }
+}
+
+$cpu = trim((string) shell_exec("grep -m1 'model name' /proc/cpuinfo | cut -d: -f2"));
+$md = "# Benchmark results\n\n" . date('Y-m-d H:i T') . ", " . (int) shell_exec('nproc') . " cores, $cpu, PHP " . trim((string) shell_exec("$php -n -r 'echo PHP_VERSION;'")) . "\n\n"
+    . "Command: `bash bench/run.sh`. Ir rows: instructions counted by `valgrind --tool=callgrind` (per pass, capture, statement or run), "
+    . RUNS . " alternating runs each, the median ratio and the spread of the ratios. req/s: wrk on 127.0.0.1.\n\n"
+    . "| row | unit | A | B | A | B | A/B | spread | goal |\n|---|---|---|---|---|---|---|---|---|\n";
+foreach ($rows as [$row, $unit, $a, $b, $result, $goal]) {
+    $md .= sprintf("| %s | %s | %s | %s | %s | %s | %.3f | %.3f | %s |\n", $row, $unit, $a, $b, number_format($result['a']),
+        number_format($result['b']), $result['ratio'], $result['spread'],
+        $goal === null ? '' : ($result['ratio'] <= $goal ? "≤ $goal: met" : "≤ $goal: missed"));
+}
+file_put_contents(__DIR__ . '/RESULTS.md', $md);
+echo "\nwritten to bench/RESULTS.md\n";
