@@ -128,7 +128,7 @@ $cpu = trim((string) shell_exec("grep -m1 'model name' /proc/cpuinfo | cut -d: -
 $md = "# Benchmark results\n\n" . date('Y-m-d H:i T') . ", " . (int) shell_exec('nproc') . " cores, $cpu, PHP " . trim((string) shell_exec("$php -n -r 'echo PHP_VERSION;'")) . "\n\n"
     . "Command: `bash bench/run.sh`. Ir rows: instructions counted by `valgrind --tool=callgrind` (per pass, capture, statement or run), "
     . RUNS . " alternating runs each, the median ratio and the spread of the ratios. req/s: wrk on 127.0.0.1.\n\n"
-    . "| row | unit | A | B | A | B | A/B | spread | goal |\n|---|---|---|---|---|---|---|---|---|\n";
+    . "| row | unit | A | B | figure of A | figure of B | A/B | spread | goal |\n|---|---|---|---|---|---|---|---|---|\n";
 foreach ($rows as [$row, $unit, $a, $b, $result, $goal]) {
     $md .= sprintf("| %s | %s | %s | %s | %s | %s | %.3f | %.3f | %s |\n", $row, $unit, $a, $b, number_format($result['a']),
         number_format($result['b']), $result['ratio'], $result['spread'],
