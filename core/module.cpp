@@ -25,6 +25,7 @@ static PHP_MINIT_FUNCTION(moorlantern_debugger) noexcept
 	MLD_TSRMLS_CACHE_UPDATE();
 	ZEND_INIT_MODULE_GLOBALS(moorlantern_debugger, moorlantern_debugger_globals_ctor, nullptr);
 	register_settings(type, module_number);
+	array_keys_module_init();
 	ast_module_init();
 	reset_request_accounting();
 	return SUCCESS;

@@ -105,6 +105,17 @@ ZEND_FUNCTION(moorlantern_debugger_list_logpoints) noexcept;
 ZEND_FUNCTION(moorlantern_debugger_valid_statement) noexcept;
 
 
+/* core: the keys of the arrays handed to the agent (interned, hashed) */
+struct array_key_strings {
+	zend_string *id, *stackframes, *evaluated_expressions, *function, *filename, *line, *locals, *name, *value,
+		*message, *timestamp, *level;
+};
+extern array_key_strings array_keys;
+void array_keys_module_init();
+void add_new_entry(zval *array, zend_string *key, zval *value);
+void add_new_string(zval *array, zend_string *key, zend_string *value);
+void add_new_long(zval *array, zend_string *key, zend_long value);
+
 /* core: per-request tables */
 HashTable *new_request_table(uint32_t size, dtor_func_t destructor);
 void free_request_table(HashTable **table);

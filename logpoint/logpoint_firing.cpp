@@ -84,9 +84,9 @@ static zend_result run_logpoint_callback(zval *callback, message_record *message
 	zval arguments[3], result;
 	ZVAL_STR_COPY(&arguments[0], message->level);
 	ZVAL_COPY(&arguments[1], &message->message);
-	array_init(&arguments[2]);
-	add_assoc_str_ex(&arguments[2], ZEND_STRL("filename"), zend_string_copy(message->filename));
-	add_assoc_long_ex(&arguments[2], ZEND_STRL("line"), message->lineno);
+	array_init_size(&arguments[2], 2);
+	add_new_string(&arguments[2], array_keys.filename, message->filename);
+	add_new_long(&arguments[2], array_keys.line, message->lineno);
 	ZVAL_UNDEF(&result);
 	const zend_result called = call_user_function(nullptr, nullptr, callback, &result, 3, arguments);
 	for (zval &argument : arguments) {
@@ -125,13 +125,13 @@ void fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
 
 static void message_to_array(zval *array, message_record *message)
 {
-	array_init(array);
-	add_assoc_str_ex(array, ZEND_STRL("filename"), zend_string_copy(message->filename));
-	add_assoc_long_ex(array, ZEND_STRL("line"), message->lineno);
+	array_init_size(array, 5);
+	add_new_string(array, array_keys.filename, message->filename);
+	add_new_long(array, array_keys.line, message->lineno);
 	Z_TRY_ADDREF(message->message);
-	add_assoc_zval_ex(array, ZEND_STRL("message"), &message->message);
-	add_assoc_long_ex(array, ZEND_STRL("timestamp"), static_cast<zend_long>(message->timestamp));
-	add_assoc_str_ex(array, ZEND_STRL("level"), zend_string_copy(message->level));
+	add_new_entry(array, array_keys.message, &message->message);
+	add_new_long(array, array_keys.timestamp, static_cast<zend_long>(message->timestamp));
+	add_new_string(array, array_keys.level, message->level);
 }
 
 ZEND_FUNCTION(moorlantern_debugger_logpoint) noexcept

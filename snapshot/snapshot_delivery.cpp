@@ -9,9 +9,11 @@ extern "C" {
 #include "ext/spl/php_spl.h"
 }
 
-static void add_string(zval *array, const char *key, size_t key_length, zend_string *value)
+static void add_new_id(zval *local, zend_string *id)
 {
-	add_assoc_str_ex(array, key, key_length, zend_string_copy(value));
+	zval entry;
+	ZVAL_STR(&entry, id);
+	add_new_entry(local, array_keys.id, &entry);
 }
 
 /* "id" tells values apart: equal strings have equal ids, a shared array
@@ -20,15 +22,13 @@ static void add_value_id(zval *local, zval *value)
 {
 	switch (Z_TYPE_P(value)) {
 		case IS_STRING:
-			add_assoc_str_ex(local, ZEND_STRL("id"),
-			                 zend_strpprintf(0, "%016zx", static_cast<size_t>(zend_string_hash_val(Z_STR_P(value)))));
+			add_new_id(local, zend_strpprintf(0, "%016zx", static_cast<size_t>(zend_string_hash_val(Z_STR_P(value)))));
 			break;
 		case IS_ARRAY:
-			add_assoc_str_ex(local, ZEND_STRL("id"),
-			                 zend_strpprintf(0, "%016zx", reinterpret_cast<size_t>(Z_ARR_P(value))));
+			add_new_id(local, zend_strpprintf(0, "%016zx", reinterpret_cast<size_t>(Z_ARR_P(value))));
 			break;
 		case IS_OBJECT:
-			add_assoc_str_ex(local, ZEND_STRL("id"), php_spl_object_hash(Z_OBJ_P(value)));
+			add_new_id(local, php_spl_object_hash(Z_OBJ_P(value)));
 			break;
 		default:
 			break;
@@ -37,34 +37,34 @@ static void add_value_id(zval *local, zval *value)
 
 static void variable_to_array(zval *local, variable_record *variable)
 {
-	array_init(local);
-	add_string(local, ZEND_STRL("name"), variable->name);
+	array_init_size(local, 3);
+	add_new_string(local, array_keys.name, variable->name);
 	Z_TRY_ADDREF(variable->value);
-	add_assoc_zval_ex(local, ZEND_STRL("value"), &variable->value);
+	add_new_entry(local, array_keys.value, &variable->value);
 	add_value_id(local, &variable->value);
 }
 
 static void stackframes_to_array(zval *frames, snapshot_record *snapshot)
 {
-	array_init(frames);
+	array_init_size(frames, zend_hash_num_elements(snapshot->stackframes));
 	void *entry;
 	ZEND_HASH_FOREACH_PTR(snapshot->stackframes, entry) {
 		stackframe_record *record = static_cast<stackframe_record *>(entry);
 		zval frame, locals;
-		array_init(&frame);
+		array_init_size(&frame, 4);
 		if (record->function_name != nullptr) {
-			add_string(&frame, ZEND_STRL("function"), record->function_name);
+			add_new_string(&frame, array_keys.function, record->function_name);
 		}
-		add_string(&frame, ZEND_STRL("filename"), record->filename);
-		add_assoc_long_ex(&frame, ZEND_STRL("line"), record->lineno);
-		array_init(&locals);
+		add_new_string(&frame, array_keys.filename, record->filename);
+		add_new_long(&frame, array_keys.line, record->lineno);
+		array_init_size(&locals, zend_hash_num_elements(record->locals));
 		void *variable;
 		ZEND_HASH_FOREACH_PTR(record->locals, variable) {
 			zval local;
 			variable_to_array(&local, static_cast<variable_record *>(variable));
 			add_next_index_zval(&locals, &local);
 		} ZEND_HASH_FOREACH_END();
-		add_assoc_zval_ex(&frame, ZEND_STRL("locals"), &locals);
+		add_new_entry(&frame, array_keys.locals, &locals);
 		add_next_index_zval(frames, &frame);
 	} ZEND_HASH_FOREACH_END();
 }
@@ -72,10 +72,10 @@ static void stackframes_to_array(zval *frames, snapshot_record *snapshot)
 static void snapshot_to_array(zval *array, snapshot_record *snapshot)
 {
 	zval frames, expressions;
-	array_init(array);
-	add_string(array, ZEND_STRL("id"), snapshot->breakpoint.id);
+	array_init_size(array, 3);
+	add_new_string(array, array_keys.id, snapshot->breakpoint.id);
 	stackframes_to_array(&frames, snapshot);
-	add_assoc_zval_ex(array, ZEND_STRL("stackframes"), &frames);
+	add_new_entry(array, array_keys.stackframes, &frames);
 	/* Keyed as PHP keys arrays: a text made of digits ("12") becomes the
 	 * integer key PHP code looks it up by. */
 	array_init_size(&expressions, zend_hash_num_elements(snapshot->evaluated_expressions));
@@ -85,7 +85,7 @@ static void snapshot_to_array(zval *array, snapshot_record *snapshot)
 		Z_TRY_ADDREF_P(value);
 		zend_symtable_update(Z_ARRVAL(expressions), text, value);
 	} ZEND_HASH_FOREACH_END();
-	add_assoc_zval_ex(array, ZEND_STRL("evaluatedExpressions"), &expressions);
+	add_new_entry(array, array_keys.evaluated_expressions, &expressions);
 }
 
 static zend_result run_snapshot_callback(zval *callback, snapshot_record *snapshot)

@@ -1,0 +1,51 @@
+/* The keys of the arrays handed to the agent, made once per process as
+ * interned strings with their hashes computed, so that building a snapshot
+ * or message array neither hashes nor looks up a key. */
+#include "core/php_moorlantern_debugger.h"
+
+#include <cstring>
+
+array_key_strings array_keys;
+
+static zend_string *permanent_key(const char *text)
+{
+	zend_string *key = zend_string_init_interned(text, std::strlen(text), 1);
+	zend_string_hash_val(key);
+	return key;
+}
+
+void array_keys_module_init()
+{
+	array_keys.id = permanent_key("id");
+	array_keys.stackframes = permanent_key("stackframes");
+	array_keys.evaluated_expressions = permanent_key("evaluatedExpressions");
+	array_keys.function = permanent_key("function");
+	array_keys.filename = permanent_key("filename");
+	array_keys.line = permanent_key("line");
+	array_keys.locals = permanent_key("locals");
+	array_keys.name = permanent_key("name");
+	array_keys.value = permanent_key("value");
+	array_keys.message = permanent_key("message");
+	array_keys.timestamp = permanent_key("timestamp");
+	array_keys.level = permanent_key("level");
+}
+
+/* Adds under a key that the array does not hold yet. */
+void add_new_entry(zval *array, zend_string *key, zval *value)
+{
+	zend_hash_add_new(Z_ARRVAL_P(array), key, value);
+}
+
+void add_new_string(zval *array, zend_string *key, zend_string *value)
+{
+	zval entry;
+	ZVAL_STR_COPY(&entry, value);
+	zend_hash_add_new(Z_ARRVAL_P(array), key, &entry);
+}
+
+void add_new_long(zval *array, zend_string *key, zend_long value)
+{
+	zval entry;
+	ZVAL_LONG(&entry, value);
+	zend_hash_add_new(Z_ARRVAL_P(array), key, &entry);
+}
