@@ -8,6 +8,12 @@
 /* The size the engine's compiler uses for its syntax-tree arenas. */
 static const size_t statement_arena_size = 32 * 1024;
 
+/* How deeply a statement may nest. The engine compiles expressions
+ * recursively, so a statement nested some hundred thousand levels deep would
+ * exhaust the stack when it runs at a breakpoint; no real condition comes
+ * near this. */
+static const uint32_t max_statement_depth = 1000;
+
 zend_result compile_statement(zend_string *source, zend_ast **tree, zend_lex_state *saved_state)
 {
 	zval code;
@@ -44,17 +50,19 @@ zend_result compile_statement(zend_string *source, zend_ast **tree, zend_lex_sta
 	return SUCCESS;
 }
 
-static zend_result validate_children(zend_ast *node, uint32_t first, uint32_t count)
+static zend_result validate_node(zend_ast *node, uint32_t depth);
+
+static zend_result validate_children(zend_ast *node, uint32_t first, uint32_t count, uint32_t depth)
 {
 	for (uint32_t i = first; i < count; i++) {
-		if (validate_ast(node->child[i]) == FAILURE) {
+		if (validate_node(node->child[i], depth + 1) == FAILURE) {
 			return FAILURE;
 		}
 	}
 	return SUCCESS;
 }
 
-static zend_result validate_function_call(zend_ast *call)
+static zend_result validate_function_call(zend_ast *call, uint32_t depth)
 {
 	zend_ast *name = call->child[0];
 	if (!is_string_leaf(name)) {
@@ -67,10 +75,10 @@ static zend_result validate_function_call(zend_ast *call)
 	if (check_function_call_arguments(function_name, call->child[1]) == FAILURE) {
 		return FAILURE;
 	}
-	return validate_ast(call->child[1]);
+	return validate_node(call->child[1], depth + 1);
 }
 
-static zend_result validate_static_call(zend_ast *call)
+static zend_result validate_static_call(zend_ast *call, uint32_t depth)
 {
 	zend_ast *class_node = call->child[0];
 	zend_ast *method_node = call->child[1];
@@ -89,15 +97,15 @@ static zend_result validate_static_call(zend_ast *call)
 	if (check_static_call_arguments(class_name, method_name, call->child[2]) == FAILURE) {
 		return FAILURE;
 	}
-	return validate_ast(call->child[2]);
+	return validate_node(call->child[2], depth + 1);
 }
 
 /* Whether the value of the expression is only known at run time: the
  * compiler folds expressions of literals, and some operations refuse a
  * folded operand with a compile error, which would end the request. */
-static bool has_run_time_value(zend_ast *node)
+static bool has_run_time_value(zend_ast *node, uint32_t depth)
 {
-	if (node == nullptr || node->kind == ZEND_AST_ZVAL) {
+	if (node == nullptr || node->kind == ZEND_AST_ZVAL || depth > max_statement_depth) {
 		return false;
 	}
 	if (node->kind == ZEND_AST_VAR) {
@@ -106,7 +114,7 @@ static bool has_run_time_value(zend_ast *node)
 	if (zend_ast_is_list(node)) {
 		zend_ast_list *list = zend_ast_get_list(node);
 		for (uint32_t i = 0; i < list->children; i++) {
-			if (has_run_time_value(list->child[i])) {
+			if (has_run_time_value(list->child[i], depth + 1)) {
 				return true;
 			}
 		}
@@ -116,7 +124,7 @@ static bool has_run_time_value(zend_ast *node)
 		return false;
 	}
 	for (uint32_t i = 0; i < zend_ast_get_num_children(node); i++) {
-		if (has_run_time_value(node->child[i])) {
+		if (has_run_time_value(node->child[i], depth + 1)) {
 			return true;
 		}
 	}
@@ -151,10 +159,10 @@ static bool refused_by_compiler(zend_ast *node)
 		case ZEND_AST_CAST:
 			return node->attr == IS_NULL; /* (unset) */
 		case ZEND_AST_INSTANCEOF:
-			return !has_run_time_value(node->child[0]);
+			return !has_run_time_value(node->child[0], 0);
 		case ZEND_AST_CLASS_NAME:
 			return node->child[0] != nullptr && node->child[0]->kind != ZEND_AST_ZVAL
-				&& !has_run_time_value(node->child[0]);
+				&& !has_run_time_value(node->child[0], 0);
 		case ZEND_AST_ARRAY_ELEM:
 			return node->attr != 0; /* [&$x] makes $x a reference */
 		case ZEND_AST_CONDITIONAL: {
@@ -180,16 +188,21 @@ static bool refused_by_compiler(zend_ast *node)
 
 zend_result validate_ast(zend_ast *node)
 {
+	return validate_node(node, 0);
+}
+
+static zend_result validate_node(zend_ast *node, uint32_t depth)
+{
 	if (node == nullptr) {
 		return SUCCESS;
 	}
-	if (refused_by_compiler(node)) {
+	if (depth > max_statement_depth || refused_by_compiler(node)) {
 		return FAILURE;
 	}
 	if (zend_ast_is_list(node)) {
 		zend_ast_list *list = zend_ast_get_list(node);
 		for (uint32_t i = 0; i < list->children; i++) {
-			if (validate_ast(list->child[i]) == FAILURE) {
+			if (validate_node(list->child[i], depth + 1) == FAILURE) {
 				return FAILURE;
 			}
 		}
@@ -209,7 +222,7 @@ zend_result validate_ast(zend_ast *node)
 		case ZEND_AST_ISSET:
 		case ZEND_AST_UNARY_OP:
 		case ZEND_AST_CLASS_NAME: /* Foo::class */
-			return validate_children(node, 0, 1);
+			return validate_children(node, 0, 1, depth);
 
 		case ZEND_AST_DIM:
 		case ZEND_AST_PROP:
@@ -223,18 +236,18 @@ zend_result validate_ast(zend_ast *node)
 		case ZEND_AST_OR:
 		case ZEND_AST_ARRAY_ELEM:
 		case ZEND_AST_INSTANCEOF:
-			return validate_children(node, 0, 2);
+			return validate_children(node, 0, 2, depth);
 
 		case ZEND_AST_CONST_ELEM: /* name, value, doc comment */
 		case ZEND_AST_CONDITIONAL:
 		case ZEND_AST_PROP_ELEM:
-			return validate_children(node, 0, 3);
+			return validate_children(node, 0, 3, depth);
 
 		case ZEND_AST_CALL:
-			return validate_function_call(node);
+			return validate_function_call(node, depth);
 
 		case ZEND_AST_STATIC_CALL:
-			return validate_static_call(node);
+			return validate_static_call(node, depth);
 
 		default:
 			return FAILURE;
