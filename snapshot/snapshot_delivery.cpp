@@ -9,6 +9,19 @@ extern "C" {
 #include "ext/spl/php_spl.h"
 }
 
+/* 16 lowercase hexadecimal digits, zero-padded (as "%016zx" prints). */
+static zend_string *hex_id(size_t value)
+{
+	static const char digits[] = "0123456789abcdef";
+	zend_string *id = zend_string_alloc(16, 0);
+	for (int i = 15; i >= 0; i--) {
+		ZSTR_VAL(id)[i] = digits[value & 0xf];
+		value >>= 4;
+	}
+	ZSTR_VAL(id)[16] = '\0';
+	return id;
+}
+
 static void add_new_id(zval *local, zend_string *id)
 {
 	zval entry;
@@ -22,10 +35,10 @@ static void add_value_id(zval *local, zval *value)
 {
 	switch (Z_TYPE_P(value)) {
 		case IS_STRING:
-			add_new_id(local, zend_strpprintf(0, "%016zx", static_cast<size_t>(zend_string_hash_val(Z_STR_P(value)))));
+			add_new_id(local, hex_id(static_cast<size_t>(zend_string_hash_val(Z_STR_P(value)))));
 			break;
 		case IS_ARRAY:
-			add_new_id(local, zend_strpprintf(0, "%016zx", reinterpret_cast<size_t>(Z_ARR_P(value))));
+			add_new_id(local, hex_id(reinterpret_cast<size_t>(Z_ARR_P(value))));
 			break;
 		case IS_OBJECT:
 			add_new_id(local, php_spl_object_hash(Z_OBJ_P(value)));
