@@ -58,7 +58,7 @@ struct stackframe_record {
 	zend_string *function_name; /* null for top-level and evaluated code */
 	zend_string *filename;
 	zend_long lineno;
-	HashTable *locals;          /* list of variable_record pointers */
+	HashTable *locals;          /* list of variable_record pointers; null past max_depth */
 };
 
 struct variable_record {

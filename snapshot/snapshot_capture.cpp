@@ -78,7 +78,8 @@ static stackframe_record *capture_stackframe(zend_execute_data *frame, bool with
 		return nullptr;
 	}
 	stackframe_record *record = static_cast<stackframe_record *>(ecalloc(1, sizeof(stackframe_record)));
-	record->locals = new_request_table(16, variable_entry_dtor);
+	/* Frames past max_depth keep no table at all: their list is empty. */
+	record->locals = with_locals ? new_request_table(16, variable_entry_dtor) : nullptr;
 	if (function->common.function_name != nullptr) {
 		record->function_name = zend_string_copy(function->common.function_name);
 	}

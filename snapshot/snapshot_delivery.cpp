@@ -70,13 +70,17 @@ static void stackframes_to_array(zval *frames, snapshot_record *snapshot)
 		}
 		add_new_string(&frame, array_keys.filename, record->filename);
 		add_new_long(&frame, array_keys.line, record->lineno);
-		array_init_size(&locals, zend_hash_num_elements(record->locals));
-		void *variable;
-		ZEND_HASH_FOREACH_PTR(record->locals, variable) {
-			zval local;
-			variable_to_array(&local, static_cast<variable_record *>(variable));
-			add_next_index_zval(&locals, &local);
-		} ZEND_HASH_FOREACH_END();
+		if (record->locals == nullptr || zend_hash_num_elements(record->locals) == 0) {
+			ZVAL_EMPTY_ARRAY(&locals);
+		} else {
+			array_init_size(&locals, zend_hash_num_elements(record->locals));
+			void *variable;
+			ZEND_HASH_FOREACH_PTR(record->locals, variable) {
+				zval local;
+				variable_to_array(&local, static_cast<variable_record *>(variable));
+				add_next_index_zval(&locals, &local);
+			} ZEND_HASH_FOREACH_END();
+		}
 		add_new_entry(&frame, array_keys.locals, &locals);
 		add_next_index_zval(frames, &frame);
 	} ZEND_HASH_FOREACH_END();
