@@ -6,6 +6,7 @@
 
 #include "core/engine_compat.h"
 
+#include <atomic>
 #include <cstddef>
 #include <sys/time.h>
 #include <cstdint>
@@ -134,8 +135,34 @@ inline double current_time()
 }
 void reset_request_accounting();
 void account_finished_request(double request_start, double time_spent);
-void read_request_stats(double *request_time_total, uint64_t *request_count);
-bool request_time_is_negative();
+
+/* The figures are updated under a mutex at request end and read by the
+ * trigger gate at every call without it: a reader takes both between two
+ * equal, even versions, which gives a total and a count of the same update,
+ * as the lock would. Inline, for the gate. */
+namespace request_stats {
+extern std::atomic<uint64_t> version;
+extern std::atomic<double> time_total;
+extern std::atomic<uint64_t> count;
+extern std::atomic<bool> time_negative; /* the total is below zero (a wall clock set back) */
+}
+
+inline void read_request_stats(double *total, uint64_t *count)
+{
+	uint64_t before, after;
+	do {
+		before = request_stats::version.load(std::memory_order_acquire);
+		*total = request_stats::time_total.load(std::memory_order_relaxed);
+		*count = request_stats::count.load(std::memory_order_relaxed);
+		std::atomic_thread_fence(std::memory_order_acquire);
+		after = request_stats::version.load(std::memory_order_relaxed);
+	} while (before != after || (before & 1) != 0);
+}
+
+inline bool request_time_is_negative()
+{
+	return request_stats::time_negative.load(std::memory_order_relaxed);
+}
 
 /* core: the trigger gate. The firing step runs when a breakpoint fires,
  * with the trigger call's own frame. */

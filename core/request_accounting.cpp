@@ -6,26 +6,25 @@
 #include <atomic>
 #include <mutex>
 
-/* Request ends update the figures under request_stats_lock. The trigger
- * gate reads them at every call, so a reader does not take the lock: it reads
- * both figures between two equal, even versions, which gives a total and a
- * count of the same update, as the lock would. */
+/* Request ends update the figures under request_stats_lock; the header has
+ * the reader, which does not take it. */
 static std::mutex request_stats_lock;
-static std::atomic<uint64_t> stats_version{0};
-static std::atomic<double> request_time_total{0.0};
-static std::atomic<uint64_t> request_count{0};
-/* Whether the total is below zero (a wall clock set back during requests),
- * for the gate's test that skips the figures. */
-static std::atomic<bool> request_time_negative{false};
+namespace request_stats {
+std::atomic<uint64_t> version{0};
+std::atomic<double> time_total{0.0};
+std::atomic<uint64_t> count{0};
+std::atomic<bool> time_negative{false};
+}
+using namespace request_stats;
 
 static void publish_request_stats(double total, uint64_t count)
 {
-	stats_version.fetch_add(1, std::memory_order_relaxed);
+	version.fetch_add(1, std::memory_order_relaxed);
 	std::atomic_thread_fence(std::memory_order_release);
-	request_time_total.store(total, std::memory_order_relaxed);
-	request_count.store(count, std::memory_order_relaxed);
-	request_time_negative.store(total < 0.0, std::memory_order_relaxed);
-	stats_version.fetch_add(1, std::memory_order_release);
+	time_total.store(total, std::memory_order_relaxed);
+	request_stats::count.store(count, std::memory_order_relaxed);
+	time_negative.store(total < 0.0, std::memory_order_relaxed);
+	version.fetch_add(1, std::memory_order_release);
 }
 
 void reset_request_accounting()
@@ -38,23 +37,7 @@ void account_finished_request(double request_start, double time_spent)
 {
 	const double now = current_time();
 	std::lock_guard<std::mutex> hold(request_stats_lock);
-	const double total = request_time_total.load(std::memory_order_relaxed) + ((now - request_start) - time_spent);
-	publish_request_stats(total, request_count.load(std::memory_order_relaxed) + 1);
+	const double total = time_total.load(std::memory_order_relaxed) + ((now - request_start) - time_spent);
+	publish_request_stats(total, request_stats::count.load(std::memory_order_relaxed) + 1);
 }
 
-void read_request_stats(double *total, uint64_t *count)
-{
-	uint64_t before, after;
-	do {
-		before = stats_version.load(std::memory_order_acquire);
-		*total = request_time_total.load(std::memory_order_relaxed);
-		*count = request_count.load(std::memory_order_relaxed);
-		std::atomic_thread_fence(std::memory_order_acquire);
-		after = stats_version.load(std::memory_order_relaxed);
-	} while (before != after || (before & 1) != 0);
-}
-
-bool request_time_is_negative()
-{
-	return request_time_negative.load(std::memory_order_relaxed);
-}
