@@ -18,9 +18,13 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
   PHP_NEW_EXTENSION([moorlantern_debugger],
     [$mld_core_sources $mld_ast_sources $mld_snapshot_sources $mld_logpoint_sources],
     [$ext_shared], [],
-    [$MOORLANTERN_DEBUGGER_STDCXX -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers],
+    [$MOORLANTERN_DEBUGGER_STDCXX -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers],
     [cxx])
   PHP_ADD_INCLUDE([$ext_srcdir])
   PHP_ADD_BUILD_DIR([$ext_builddir/core $ext_builddir/ast $ext_builddir/snapshot $ext_builddir/logpoint])
+  dnl Nothing of the C++ runtime library is used (no exceptions, no RTTI, no
+  dnl library types): let the linker leave it out, so that loading the module
+  dnl does not load it.
+  MOORLANTERN_DEBUGGER_SHARED_LIBADD="-Wl,--as-needed $MOORLANTERN_DEBUGGER_SHARED_LIBADD"
   PHP_SUBST([MOORLANTERN_DEBUGGER_SHARED_LIBADD])
 fi

@@ -4,10 +4,9 @@
  * registering the same ids need not drop the file from the opcode cache. */
 #include "core/php_moorlantern_debugger.h"
 
-#include <mutex>
 
 static HashTable injected_breakpoints;
-static std::mutex injected_breakpoints_lock;
+static process_mutex injected_breakpoints_lock;
 
 /* Every key is a copy from the process allocator: the compiled file name and
  * the ids of compiled code may be request strings, or interned strings of the
@@ -36,7 +35,7 @@ void injected_breakpoints_module_shutdown()
 
 void reset_injected_breakpoints(zend_string *full_path)
 {
-	std::lock_guard<std::mutex> hold(injected_breakpoints_lock);
+	mutex_hold hold(injected_breakpoints_lock);
 	HashTable *ids = static_cast<HashTable *>(zend_hash_find_ptr(&injected_breakpoints, full_path));
 	if (ids != nullptr) {
 		zend_hash_clean(ids);
@@ -51,7 +50,7 @@ void reset_injected_breakpoints(zend_string *full_path)
 
 void record_injected_breakpoint(zend_string *full_path, zend_string *id)
 {
-	std::lock_guard<std::mutex> hold(injected_breakpoints_lock);
+	mutex_hold hold(injected_breakpoints_lock);
 	HashTable *ids = static_cast<HashTable *>(zend_hash_find_ptr(&injected_breakpoints, full_path));
 	if (ids == nullptr || zend_hash_exists(ids, id)) {
 		return;
@@ -63,7 +62,7 @@ void record_injected_breakpoint(zend_string *full_path, zend_string *id)
 
 zend_result is_breakpoint_injected(zend_string *full_path, zend_string *id)
 {
-	std::lock_guard<std::mutex> hold(injected_breakpoints_lock);
+	mutex_hold hold(injected_breakpoints_lock);
 	HashTable *ids = static_cast<HashTable *>(zend_hash_find_ptr(&injected_breakpoints, full_path));
 	return ids != nullptr && zend_hash_exists(ids, id) ? SUCCESS : FAILURE;
 }

@@ -17,6 +17,8 @@ extern "C" {
 #include "zend_language_scanner_defs.h"
 }
 
+#include <pthread.h>
+
 #if PHP_VERSION_ID < 80200 || PHP_VERSION_ID >= 80300
 #error "moorlantern_debugger is built for PHP 8.2"
 #endif
@@ -39,6 +41,24 @@ extern "C" {
 #define MLD_TSRMLS_CACHE_DEFINE()
 #define MLD_TSRMLS_CACHE_UPDATE()
 #endif
+
+/* A process-wide mutex, and a hold on it for the life of a scope. Plain
+ * pthreads, so that the extension needs nothing of the C++ runtime library
+ * (whose loading would cost every process start). */
+struct process_mutex {
+	pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+};
+
+class mutex_hold {
+public:
+	explicit mutex_hold(process_mutex &held) : held_(held) { pthread_mutex_lock(&held_.mutex); }
+	~mutex_hold() { pthread_mutex_unlock(&held_.mutex); }
+	mutex_hold(const mutex_hold &) = delete;
+	mutex_hold &operator=(const mutex_hold &) = delete;
+
+private:
+	process_mutex &held_;
+};
 
 /* Start the scanner in PHP code, without an opening tag, as eval does. */
 #define MLD_SCANNER_START_IN_SCRIPTING() (LANG_SCNG(yy_state) = yycST_IN_SCRIPTING)

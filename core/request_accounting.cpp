@@ -4,11 +4,10 @@
 #include "core/php_moorlantern_debugger.h"
 
 #include <atomic>
-#include <mutex>
 
 /* Request ends update the figures under request_stats_lock; the header has
  * the reader, which does not take it. */
-static std::mutex request_stats_lock;
+static process_mutex request_stats_lock;
 namespace request_stats {
 std::atomic<uint64_t> version{0};
 std::atomic<double> time_total{0.0};
@@ -29,14 +28,14 @@ static void publish_request_stats(double total, uint64_t count)
 
 void reset_request_accounting()
 {
-	std::lock_guard<std::mutex> hold(request_stats_lock);
+	mutex_hold hold(request_stats_lock);
 	publish_request_stats(0.0, 0);
 }
 
 void account_finished_request(double request_start, double time_spent)
 {
 	const double now = current_time();
-	std::lock_guard<std::mutex> hold(request_stats_lock);
+	mutex_hold hold(request_stats_lock);
 	const double total = time_total.load(std::memory_order_relaxed) + ((now - request_start) - time_spent);
 	publish_request_stats(total, request_stats::count.load(std::memory_order_relaxed) + 1);
 }
