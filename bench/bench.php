@@ -72,7 +72,14 @@ $add = function (string $row, string $unit, string $a, string $b, array $result,
 };
 
 echo str_pad('row', 58), ' unit          A              B      A/B   spread goal', "\n";
-// 1 and 2: idle, and Xdebug, on the CPU mix and the include-heavy run
+// 1 and 2: idle, and Xdebug, on the CPU mix and the include-heavy run. A
+// server starts once and serves many requests, so each run is counted less
+// the same configuration's start-up and end (an empty script).
+$empty = "$build/empty.php";
+file_put_contents($empty, "<?php\n");
+$request = fn(array $config, array $extra, string $script) =>
+    instructions(php_command($GLOBALS['php'], $GLOBALS['ext'], $config, $extra, $script), ['TREE' => $GLOBALS['tree']])
+    - instructions(php_command($GLOBALS['php'], $GLOBALS['ext'], $config, $extra, $empty), []);
 foreach (['CPU mix' => ["$workloads/cpu_mix.php", []], 'includes, no cache' => ["$workloads/includes.php", []],
           'includes, cached' => ["$workloads/includes.php", $opcache]] as $name => [$script, $extra]) {
     if ($extra) {
@@ -83,9 +90,7 @@ foreach (['CPU mix' => ["$workloads/cpu_mix.php", []], 'includes, no cache' => [
         }
     }
     foreach (['loaded' => 1.005, 'xdebug debug' => null, 'xdebug develop' => null] as $config => $goal) {
-        $result = compare(
-            fn() => instructions(php_command($php, $ext, $configs[$config], $extra, $script), ['TREE' => $tree]),
-            fn() => instructions(php_command($php, $ext, [], $extra, $script), ['TREE' => $tree]));
+        $result = compare(fn() => $request($configs[$config], $extra, $script), fn() => $request([], $extra, $script));
         $add(($config === 'loaded' ? 'idle' : $config) . ": $name", 'Ir', $config, 'not loaded', $result, $goal);
     }
 }
@@ -126,7 +131,8 @@ if ($ztsPrefix !== '' && is_executable("$ztsPrefix/bin/php")) {
 
 $cpu = trim((string) shell_exec("grep -m1 'model name' /proc/cpuinfo | cut -d: -f2"));
 $md = "# Benchmark results\n\n" . date('Y-m-d H:i T') . ", " . (int) shell_exec('nproc') . " cores, $cpu, PHP " . trim((string) shell_exec("$php -n -r 'echo PHP_VERSION;'")) . "\n\n"
-    . "Command: `bash bench/run.sh`. Ir rows: instructions counted by `valgrind --tool=callgrind` (per pass, capture, statement or run), "
+    . "Command: `bash bench/run.sh`. Ir rows: instructions counted by `valgrind --tool=callgrind` (per pass, capture, statement or run; "
+    . "the idle and Xdebug rows count a run less the same configuration's run of an empty script, that is less process start-up), "
     . RUNS . " alternating runs each, the median ratio and the spread of the ratios. req/s: wrk on 127.0.0.1.\n\n"
     . "| row | unit | A | B | figure of A | figure of B | A/B | spread | goal |\n|---|---|---|---|---|---|---|---|---|\n";
 foreach ($rows as [$row, $unit, $a, $b, $result, $goal]) {
