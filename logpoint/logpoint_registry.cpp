@@ -98,11 +98,8 @@ ZEND_FUNCTION(moorlantern_debugger_add_logpoint) noexcept
 	if (zend_parse_parameters(ZEND_NUM_ARGS(), "SlSS|h", &filename, &line, &level, &format, &options) == FAILURE) {
 		RETURN_FALSE;
 	}
-	if (!registration_possible(MLD_G(logpoints_by_id))) {
-		RETURN_FALSE;
-	}
 	breakpoint_options given;
-	if (read_breakpoint_options(options, &given) == FAILURE) {
+	if (begin_registration(MLD_G(logpoints_by_id), options, &given) == FAILURE) {
 		RETURN_FALSE;
 	}
 	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);

@@ -100,17 +100,6 @@ bool finish_registration(zend_string *full_path, zend_string *registered_id)
 	return registered_id != nullptr;
 }
 
-/* After this module's request end (from another module's shutdown) the
- * request's tables are gone. */
-bool registration_possible(HashTable *records)
-{
-	if (records == nullptr) {
-		php_error_docref(nullptr, E_WARNING, "Breakpoints can only be registered while the request runs.");
-		return false;
-	}
-	return true;
-}
-
 static zend_result option_type_error(const char *option, const char *expected)
 {
 	php_error_docref(nullptr, E_WARNING, "Option \"%s\" must be %s.", option, expected);
@@ -167,6 +156,18 @@ zend_result read_breakpoint_options(HashTable *options, breakpoint_options *give
 		given->callback = callback;
 	}
 	return SUCCESS;
+}
+
+/* What both registration functions do first: the request's tables must
+ * exist (after this module's request end, from another module's shutdown,
+ * they are gone), and the options must have their types. */
+zend_result begin_registration(HashTable *records, HashTable *options, breakpoint_options *given)
+{
+	if (records == nullptr) {
+		php_error_docref(nullptr, E_WARNING, "Breakpoints can only be registered while the request runs.");
+		return FAILURE;
+	}
+	return read_breakpoint_options(options, given);
 }
 
 static snapshot_record *new_snapshot()
@@ -342,11 +343,8 @@ ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept
 	if (zend_parse_parameters(ZEND_NUM_ARGS(), "Sl|h", &filename, &line, &options) == FAILURE) {
 		RETURN_FALSE;
 	}
-	if (!registration_possible(MLD_G(snapshots_by_id))) {
-		RETURN_FALSE;
-	}
 	breakpoint_options given;
-	if (read_breakpoint_options(options, &given) == FAILURE) {
+	if (begin_registration(MLD_G(snapshots_by_id), options, &given) == FAILURE) {
 		RETURN_FALSE;
 	}
 	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
