@@ -3,7 +3,18 @@
 # thread-safe debug engine. Prints the engine folders as the last two lines:
 #   NTS_PHP_CONFIG=...
 #   ZTS_PREFIX=...
+# With --nts-only it leaves the thread-safe engine alone and prints only the
+# first line; further arguments are Debian packages to install as well.
 set -euo pipefail
+
+nts_only=0
+extra_packages=()
+for arg in "$@"; do
+  case $arg in
+    --nts-only) nts_only=1 ;;
+    *) extra_packages+=("$arg") ;;
+  esac
+done
 
 cache_root=${MOORLANTERN_CACHE:-/var/cache/moorlantern_debugger}
 zts_flags="--enable-zts --enable-debug --disable-all --enable-cli --enable-opcache --with-apxs2=/usr/bin/apxs2"
@@ -11,7 +22,8 @@ packages=(build-essential autoconf pkg-config bison re2c xz-utils dpkg-dev
           php8.2-cli php8.2-dev php8.2-opcache php8.2-apcu
           apache2 apache2-dev curl
           # PHP libraries that the compile hook's corpus test compiles
-          php-twig php-monolog php-symfony-console php-league-commonmark)
+          php-twig php-monolog php-symfony-console php-league-commonmark
+          ${extra_packages[@]+"${extra_packages[@]}"})
 
 log() { printf '[setup] %s\n' "$*" >&2; }
 
@@ -60,6 +72,11 @@ find_cached() {
   done
   return 1
 }
+
+if [ "$nts_only" = 1 ]; then
+  echo "NTS_PHP_CONFIG=/usr/bin/php-config8.2"
+  exit 0
+fi
 
 enable_sources
 zts_version_known || { log "no php8.2 source package listed"; exit 1; }
