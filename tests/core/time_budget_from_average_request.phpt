@@ -10,6 +10,8 @@ moorlantern_debugger
 <?php
 require __DIR__ . '/../support/server.inc';
 if ($why = TestServer::unavailable()) die("skip $why");
+// Under valgrind (run-tests.php -m) requests take many times as long.
+if (getenv('USE_ZEND_ALLOC') === '0') die('skip measures request times, which valgrind stretches');
 ?>
 --FILE--
 <?php
