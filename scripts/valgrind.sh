@@ -31,6 +31,19 @@ mkdir -p "$root/build/nts/valgrind-bin"
 ln -s "$root/scripts/valgrind-memcheck" "$root/build/nts/valgrind-bin/valgrind"
 export PATH="$root/build/nts/valgrind-bin:$PATH"
 
+# A known leak in a child process (an array that holds a reference to
+# itself, which the engine leaves to its allocator at the end of a request)
+# must reach the report as run-tests.php reads it: otherwise the run would
+# pass without checking anything.
+canary="$root/build/nts/valgrind-canary.mem"
+USE_ZEND_ALLOC=0 valgrind -q --tool=memcheck --trace-children=yes --log-file="$canary" \
+  "$("$nts_php_config" --php-binary)" -n -r 'passthru(PHP_BINARY . " -n -r " . escapeshellarg("\$a = [1]; \$a[] = &\$a;"));'
+if ! grep -q 'definitely lost' "$canary"; then
+  echo "[valgrind] a known leak in a child process was not reported; the run cannot be trusted"
+  echo "0 passed, 1 failed, 0 skipped"
+  exit 1
+fi
+
 # PCRE's JIT code reads past the end of subject strings by design (in
 # 16-byte steps) and has no symbols to suppress it by: the test processes
 # run without it.
