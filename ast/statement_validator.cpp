@@ -153,7 +153,9 @@ static bool refused_by_compiler(zend_ast *node)
 {
 	switch (node->kind) {
 		case ZEND_AST_DIM:
-			return node->child[1] == nullptr; /* $a[] for reading */
+			/* $a[] for reading, and $a{1}: the parser still knows the
+			 * removed brace syntax, which only the compiler refuses */
+			return node->child[1] == nullptr || (node->attr & ZEND_DIM_ALTERNATIVE_SYNTAX) != 0;
 		case ZEND_AST_ISSET:
 			return !is_issettable(node->child[0]);
 		case ZEND_AST_CAST:
