@@ -86,6 +86,16 @@ print_verdicts([
     '1 ?: 2 ?: 3',
     '(1 + 1)::class',
     '$x::class',
+    '(1)::class',
+    '[1, 2]::X',
+    'Foo::BAR::$baz',
+    '$x instanceof (1)',
+    '[[1] => 2]',
+    '["a" => 1, Foo::BAR => 2]',
+    '"Foo"::BAR',
+    '$x::BAR',
+    '[$k => 1, "a" => 2]',
+    '$x instanceof $y',
 ]);
 ?>
 --EXPECT--
@@ -168,3 +178,13 @@ $x instanceof Foo => pass
 1 ?: 2 ?: 3 => pass
 (1 + 1)::class => fail [Condition contains invalid operations]
 $x::class => pass
+(1)::class => fail [Condition contains invalid operations]
+[1, 2]::X => fail [Condition contains invalid operations]
+Foo::BAR::$baz => fail [Condition contains invalid operations]
+$x instanceof (1) => fail [Condition contains invalid operations]
+[[1] => 2] => fail [Condition contains invalid operations]
+["a" => 1, Foo::BAR => 2] => fail [Condition contains invalid operations]
+"Foo"::BAR => pass
+$x::BAR => pass
+[$k => 1, "a" => 2] => pass
+$x instanceof $y => pass
