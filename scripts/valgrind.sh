@@ -45,8 +45,8 @@ if ! grep -q 'definitely lost' "$canary"; then
 fi
 
 # PCRE's JIT code reads past the end of subject strings by design (in
-# 16-byte steps) and has no symbols to suppress it by: the test processes
-# run without it.
+# 16-byte steps) and has no symbols to suppress it by: the run goes without
+# it (the tests' helpers pass pcre.jit on to the processes they start).
 started=$(date +%s)
 run_suite nts "$("$nts_php_config" --php-binary)" /usr/lib/php/20220829/build/run-tests.php \
   valgrind.log -m -j"$test_jobs" -d pcre.jit=0
