@@ -20,9 +20,12 @@ extern zend_module_entry moorlantern_debugger_module_entry;
 }
 #define phpext_moorlantern_debugger_ptr &moorlantern_debugger_module_entry
 
+struct direct_node;
+
 /* Code compiled on first use and kept for the rest of the request. */
 struct compiled_code {
 	zend_op_array *op_array; /* null until compiled, or when it did not compile */
+	direct_node *direct;     /* the same code for evaluate_directly(), when it has that form */
 	bool tried;
 };
 
@@ -176,6 +179,9 @@ zend_result evaluate_expression(zend_string *expression, compiled_code *code, zv
 /* core: conditions and expressions compiled once per request */
 zend_result run_compiled(compiled_code *code, zend_string *text, const char *description, zval *result);
 void release_compiled_code(compiled_code *code);
+direct_node *build_direct_form(zend_string *text);
+bool evaluate_directly(direct_node *form, zval *result);
+void release_direct_form(direct_node *form);
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
                       firing_step fire);
 
