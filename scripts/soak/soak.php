@@ -292,7 +292,12 @@ foreach (explode(',', $options['runs']) as $run) {
         fwrite(STDERR, "unknown run: $run\n");
         exit(2);
     }
-    array_push($findings, ...soak_run($run, $options));
+    try {
+        array_push($findings, ...soak_run($run, $options));
+    } catch (Throwable $e) {
+        // A server that stops answering; its destructor stops it.
+        $findings[] = "run $run: " . $e->getMessage();
+    }
 }
 printf("soak: %d runs of %d requests in %.0f s\n", count(explode(',', $options['runs'])), $options['requests'], microtime(true) - $started);
 if ($findings) {
