@@ -90,6 +90,9 @@ ZEND_BEGIN_MODULE_GLOBALS(moorlantern_debugger)
     double max_time_percentage;         /* the max_time_percentage setting */
     bool opcache_enabled;               /* opcode-cache invalidation available this request */
     bool firing;                        /* a breakpoint is firing: triggers do nothing */
+    bool time_budget_known;             /* time_budget_seconds is current: see over_time_budget() */
+    double time_budget_seconds;         /* time_budget() as of request figures time_budget_version */
+    uint64_t time_budget_version;
 ZEND_END_MODULE_GLOBALS(moorlantern_debugger)
 
 ZEND_EXTERN_MODULE_GLOBALS(moorlantern_debugger)
@@ -162,6 +165,12 @@ inline void read_request_stats(double *total, uint64_t *count)
 	} while (before != after || (before & 1) != 0);
 }
 
+/* Changes with every update of the figures. */
+inline uint64_t request_stats_version()
+{
+	return request_stats::version.load(std::memory_order_acquire);
+}
+
 inline bool request_time_is_negative()
 {
 	return request_stats::time_negative.load(std::memory_order_relaxed);
@@ -181,6 +190,7 @@ zend_result run_compiled(compiled_code *code, zend_string *text, const char *des
 void release_compiled_code(compiled_code *code);
 direct_node *build_direct_form(zend_string *text);
 bool evaluate_directly(direct_node *form, zval *result);
+bool evaluate_truth_directly(direct_node *form, bool *truth);
 void release_direct_form(direct_node *form);
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
                       firing_step fire);
@@ -264,6 +274,13 @@ void destroy_stackframe(stackframe_record *frame);
 void destroy_variable(variable_record *variable);
 
 /* logpoint: registration and firing */
+
+/* A run of the template as written, or the placeholder of an expression. */
+struct template_piece {
+	uint32_t start, length; /* in the template */
+	int32_t key;            /* the expression's key, or -1 for text as written */
+};
+
 struct logpoint_record {
 	breakpoint_record breakpoint;
 	zend_string *level;     /* as the caller gave it */
@@ -271,6 +288,8 @@ struct logpoint_record {
 	zval callback;          /* IS_NULL when there is none */
 	HashTable *expressions; /* list of expression strings; the keys number the placeholders */
 	compiled_code *compiled_expressions; /* one per expression */
+	template_piece *pieces;  /* the template taken apart at its first firing; null until then */
+	uint32_t piece_count;
 };
 
 static_assert(std::is_standard_layout<logpoint_record>::value && offsetof(logpoint_record, breakpoint) == 0,

@@ -43,6 +43,9 @@ void destroy_logpoint(logpoint_record *logpoint)
 		}
 		efree(logpoint->compiled_expressions);
 	}
+	if (logpoint->pieces != nullptr) {
+		efree(logpoint->pieces);
+	}
 	zend_string_release(logpoint->level);
 	zend_string_release(logpoint->format);
 	free_request_table(&logpoint->expressions);

@@ -266,16 +266,19 @@ void file_breakpoint(HashTable *by_id, HashTable *by_file, breakpoint_record *re
 }
 
 /* The caller's id with a reference of its own, or a new one. */
+/* Interned, like the literal ids of the trigger calls in compiled code: the
+ * trigger's lookup then matches by pointer. */
 zend_string *take_breakpoint_id(zend_string *given)
 {
 	if (given != nullptr) {
-		return zend_string_copy(given);
+		return zend_new_interned_string(zend_string_copy(given));
 	}
 	zend_string *id = generate_breakpoint_id();
 	if (id == nullptr) {
 		php_error_docref(nullptr, E_WARNING, "Unable to generate a breakpoint id.");
+		return nullptr;
 	}
-	return id;
+	return zend_new_interned_string(id);
 }
 
 /* Validates the condition (an empty one is none) and the expressions, in the
