@@ -160,14 +160,14 @@ zend_result read_breakpoint_options(HashTable *options, breakpoint_options *give
 
 static bool has_nul_byte(zend_string *text)
 {
-	return std::strlen(ZSTR_VAL(text)) != ZSTR_LEN(text);
+	return std::memchr(ZSTR_VAL(text), '\0', ZSTR_LEN(text)) != nullptr;
 }
 
 /* What both registration functions do first: the request's tables must
  * exist (after this module's request end, from another module's shutdown,
  * they are gone), and the options must have their types. A file name or
- * source root with a NUL byte names no file the engine can compile; cut at
- * the byte it would name another one, so it is refused. */
+ * source root with a NUL byte names no file the engine can compile, and cut
+ * at that byte it would name another file: it is refused. */
 zend_result begin_registration(HashTable *records, zend_string *filename, HashTable *options,
                                breakpoint_options *given)
 {
