@@ -26,12 +26,12 @@ set_error_handler(function (int $level, string $message) {
 });
 foreach ($lines as $label => $line) {
     var_dump(moorlantern_debugger_add_logpoint('three_lines.php', $line, 'INFO', $label, [
-        'sourceRoot' => __DIR__ . '/fixtures',
+        'sourceRoot' => __DIR__ . '/placement_fixtures',
         'callback' => function (string $level, string $message) { echo "  [$message]\n"; },
     ]));
 }
 restore_error_handler();
-require __DIR__ . '/fixtures/three_lines.php';
+require __DIR__ . '/placement_fixtures/three_lines.php';
 ?>
 --EXPECT--
 bool(true)
