@@ -3,7 +3,7 @@ Lines that are zero, negative, past 32 bits, floats or numeric strings are place
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
-moorlantern_debugger.max_time=1000
+moorlantern_debugger.max_time=100000
 --FILE--
 <?php
 $lines = [

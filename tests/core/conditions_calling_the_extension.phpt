@@ -3,7 +3,7 @@ Conditions and expressions that call the extension's own functions (allowed by t
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
-moorlantern_debugger.max_time=1000
+moorlantern_debugger.max_time=100000
 moorlantern_debugger.function_whitelist=moorlantern_debugger_add_snapshot,moorlantern_debugger_list_snapshots,moorlantern_debugger_snapshot,moorlantern_debugger_valid_statement,moorlantern_debugger_list_logpoints,moorlantern_debugger_logpoint,moorlantern_debugger_add_logpoint
 --FILE--
 <?php

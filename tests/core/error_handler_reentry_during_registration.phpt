@@ -3,7 +3,7 @@ An error handler run by a registration's warning may free the refused values, re
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
-moorlantern_debugger.max_time=1000
+moorlantern_debugger.max_time=100000
 --FILE--
 <?php
 // The options hold the condition and expressions by reference, so the

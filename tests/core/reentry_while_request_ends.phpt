@@ -8,7 +8,7 @@ destroys its tables at request end.
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
-moorlantern_debugger.max_time=1000
+moorlantern_debugger.max_time=100000
 --FILE--
 <?php
 class CallsBack

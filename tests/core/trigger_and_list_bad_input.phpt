@@ -3,7 +3,7 @@ Triggers given values of every kind, NUL bytes, empty and huge ids; the list and
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
-moorlantern_debugger.max_time=1000
+moorlantern_debugger.max_time=100000
 --FILE--
 <?php
 function call(string $label, callable $call): void

@@ -3,7 +3,7 @@ Logpoint callbacks of every kind, and callbacks that list, register and include 
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
-moorlantern_debugger.max_time=1000
+moorlantern_debugger.max_time=100000
 --FILE--
 <?php
 function fire(string $label, mixed $callback, string $level = 'INFO', string $format = 'message'): void

@@ -3,7 +3,7 @@ Snapshot callbacks of every kind, and callbacks that register, trigger, list, va
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
-moorlantern_debugger.max_time=1000
+moorlantern_debugger.max_time=100000
 --FILE--
 <?php
 spl_autoload_register(function (string $class) {

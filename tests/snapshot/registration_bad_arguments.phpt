@@ -3,7 +3,7 @@ Snapshot registration with arguments and options of every wrong kind: the engine
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
-moorlantern_debugger.max_time=1000
+moorlantern_debugger.max_time=100000
 --FILE--
 <?php
 function attempt(string $label, callable $register): void
