@@ -4,6 +4,7 @@ Triggers given values of every kind, NUL bytes, empty and huge ids; the list and
 moorlantern_debugger
 --INI--
 moorlantern_debugger.max_time=100000
+moorlantern_debugger.max_memory=1024
 --FILE--
 <?php
 function call(string $label, callable $call): void

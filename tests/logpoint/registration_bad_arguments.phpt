@@ -4,6 +4,7 @@ Logpoint registration with arguments and options of every wrong kind: the engine
 moorlantern_debugger
 --INI--
 moorlantern_debugger.max_time=100000
+moorlantern_debugger.max_memory=1024
 --FILE--
 <?php
 function attempt(string $label, callable $register): void
