@@ -14,6 +14,12 @@ static const size_t statement_arena_size = 32 * 1024;
  * near this. */
 static const uint32_t max_statement_depth = 1000;
 
+/* How long a statement may be. Its syntax tree takes some 25 to 45 times
+ * its length in request memory, so a statement of a few megabytes would end
+ * the request at the memory limit while it is parsed; no real condition
+ * comes near this either. */
+static const size_t max_statement_length = 64 * 1024;
+
 zend_result compile_statement(zend_string *source, zend_ast **tree, zend_lex_state *saved_state)
 {
 	zval code;
@@ -259,6 +265,10 @@ zend_result validate_statement(zend_string *statement)
 	/* The text up to its first NUL byte, and a ';' so that an expression
 	 * without one parses as a statement. */
 	const size_t length = std::strlen(ZSTR_VAL(statement));
+	if (length > max_statement_length) {
+		php_error_docref(nullptr, E_WARNING, "Condition is longer than %zu bytes.", max_statement_length);
+		return FAILURE;
+	}
 	zend_string *source = zend_string_alloc(length + 1, 0);
 	std::memcpy(ZSTR_VAL(source), ZSTR_VAL(statement), length);
 	ZSTR_VAL(source)[length] = ';';

@@ -255,7 +255,8 @@ struct breakpoint_options {     /* borrowed from the options array */
 zend_result read_breakpoint_options(HashTable *options, breakpoint_options *given);
 zend_string *resolve_full_path(zend_execute_data *call, zend_string *filename, zend_string *source_root);
 bool finish_registration(zend_string *full_path, zend_string *registered_id);
-zend_result begin_registration(HashTable *records, HashTable *options, breakpoint_options *given);
+zend_result begin_registration(HashTable *records, zend_string *filename, HashTable *options,
+                               breakpoint_options *given);
 zend_string *build_full_path(const char *directory, zend_string *filename);
 zend_string *calling_directory(zend_execute_data *call);
 zend_string *generate_breakpoint_id();

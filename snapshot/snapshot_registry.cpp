@@ -158,16 +158,35 @@ zend_result read_breakpoint_options(HashTable *options, breakpoint_options *give
 	return SUCCESS;
 }
 
+static bool has_nul_byte(zend_string *text)
+{
+	return std::memchr(ZSTR_VAL(text), '\0', ZSTR_LEN(text)) != nullptr;
+}
+
 /* What both registration functions do first: the request's tables must
  * exist (after this module's request end, from another module's shutdown,
- * they are gone), and the options must have their types. */
-zend_result begin_registration(HashTable *records, HashTable *options, breakpoint_options *given)
+ * they are gone), and the options must have their types. A file name or
+ * source root with a NUL byte names no file the engine can compile, and cut
+ * at that byte it would name another file: it is refused. */
+zend_result begin_registration(HashTable *records, zend_string *filename, HashTable *options,
+                               breakpoint_options *given)
 {
 	if (records == nullptr) {
 		php_error_docref(nullptr, E_WARNING, "Breakpoints can only be registered while the request runs.");
 		return FAILURE;
 	}
-	return read_breakpoint_options(options, given);
+	if (read_breakpoint_options(options, given) == FAILURE) {
+		return FAILURE;
+	}
+	if (has_nul_byte(filename)) {
+		php_error_docref(nullptr, E_WARNING, "File name must not contain NUL bytes.");
+		return FAILURE;
+	}
+	if (given->source_root != nullptr && has_nul_byte(given->source_root)) {
+		php_error_docref(nullptr, E_WARNING, "Option \"sourceRoot\" must not contain NUL bytes.");
+		return FAILURE;
+	}
+	return SUCCESS;
 }
 
 static snapshot_record *new_snapshot()
@@ -347,7 +366,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept
 		RETURN_FALSE;
 	}
 	breakpoint_options given;
-	if (begin_registration(MLD_G(snapshots_by_id), options, &given) == FAILURE) {
+	if (begin_registration(MLD_G(snapshots_by_id), filename, options, &given) == FAILURE) {
 		RETURN_FALSE;
 	}
 	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
