@@ -260,25 +260,37 @@ static zend_result validate_node(zend_ast *node, uint32_t depth)
 	}
 }
 
-zend_result validate_statement(zend_string *statement)
+zend_result parse_statement(zend_string *statement, zend_ast **tree, zend_lex_state *saved_state)
 {
 	/* The text up to its first NUL byte, and a ';' so that an expression
 	 * without one parses as a statement. */
 	const size_t length = std::strlen(ZSTR_VAL(statement));
-	if (length > max_statement_length) {
-		php_error_docref(nullptr, E_WARNING, "Condition is longer than %zu bytes.", max_statement_length);
-		return FAILURE;
-	}
 	zend_string *source = zend_string_alloc(length + 1, 0);
 	std::memcpy(ZSTR_VAL(source), ZSTR_VAL(statement), length);
 	ZSTR_VAL(source)[length] = ';';
 	ZSTR_VAL(source)[length + 1] = '\0';
+	const zend_result parsed = compile_statement(source, tree, saved_state);
+	zend_string_release(source);
+	return parsed;
+}
 
+void release_statement_tree(zend_ast *tree, zend_lex_state *saved_state)
+{
+	zend_arena *arena = CG(ast_arena);
+	zend_ast_destroy(tree);
+	zend_arena_destroy(arena);
+	zend_restore_lexical_state(saved_state);
+}
+
+zend_result validate_statement(zend_string *statement)
+{
+	if (std::strlen(ZSTR_VAL(statement)) > max_statement_length) {
+		php_error_docref(nullptr, E_WARNING, "Condition is longer than %zu bytes.", max_statement_length);
+		return FAILURE;
+	}
 	zend_lex_state saved_state;
 	zend_ast *tree = nullptr;
-	const zend_result compiled = compile_statement(source, &tree, &saved_state);
-	zend_string_release(source);
-	if (compiled == FAILURE) {
+	if (parse_statement(statement, &tree, &saved_state) == FAILURE) {
 		php_error_docref(nullptr, E_WARNING, "Unable to compile condition.");
 		return FAILURE;
 	}
@@ -287,10 +299,7 @@ zend_result validate_statement(zend_string *statement)
 
 	/* Give the parser state back before the warning can run an error
 	 * handler, which may compile code of its own. */
-	zend_arena *arena = CG(ast_arena);
-	zend_ast_destroy(tree);
-	zend_arena_destroy(arena);
-	zend_restore_lexical_state(&saved_state);
+	release_statement_tree(tree, &saved_state);
 
 	if (verdict == FAILURE) {
 		php_error_docref(nullptr, E_WARNING, "Condition contains invalid operations");

@@ -314,17 +314,9 @@ static direct_node *build_node(zend_ast *ast)
 direct_node *build_direct_form(zend_string *text)
 {
 	/* Parsed as the statement that validation accepted. */
-	const size_t length = std::strlen(ZSTR_VAL(text));
-	zend_string *source = zend_string_alloc(length + 1, 0);
-	std::memcpy(ZSTR_VAL(source), ZSTR_VAL(text), length);
-	ZSTR_VAL(source)[length] = ';';
-	ZSTR_VAL(source)[length + 1] = '\0';
-
 	zend_lex_state saved_state;
 	zend_ast *tree = nullptr;
-	const zend_result parsed = compile_statement(source, &tree, &saved_state);
-	zend_string_release(source);
-	if (parsed == FAILURE) {
+	if (parse_statement(text, &tree, &saved_state) == FAILURE) {
 		return nullptr;
 	}
 	direct_node *form = nullptr;
@@ -343,10 +335,7 @@ direct_node *build_direct_form(zend_string *text)
 			form = build_node(only);
 		}
 	}
-	zend_arena *arena = CG(ast_arena);
-	zend_ast_destroy(tree);
-	zend_arena_destroy(arena);
-	zend_restore_lexical_state(&saved_state);
+	release_statement_tree(tree, &saved_state);
 	return form;
 }
 

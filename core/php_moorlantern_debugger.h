@@ -221,6 +221,8 @@ ZEND_INI_MH(function_whitelist_on_modify) noexcept;
  * whitelisted call may receive the arguments written in the tree. */
 zend_result validate_statement(zend_string *statement);
 zend_result compile_statement(zend_string *source, zend_ast **tree, zend_lex_state *saved_state);
+zend_result parse_statement(zend_string *statement, zend_ast **tree, zend_lex_state *saved_state);
+void release_statement_tree(zend_ast *tree, zend_lex_state *saved_state);
 zend_result validate_ast(zend_ast *node);
 inline bool is_string_leaf(zend_ast *node)
 {
