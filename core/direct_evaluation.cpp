@@ -40,7 +40,7 @@ struct direct_node {
 	direct_node *left;     /* operand, container, condition */
 	direct_node *right;    /* operand, key, the "then" value (null for ?:) */
 	direct_node *otherwise;
-	zval value;            /* DIRECT_LITERAL value; DIRECT_NEGATE factor */
+	zval value;            /* DIRECT_LITERAL value; DIRECT_NEGATE factor; DIRECT_THIS: the object, borrowed */
 	zend_string *name;     /* variable, constant or property name */
 	uint32_t slot;         /* DIRECT_VARIABLE: last slot found for the name */
 };
@@ -64,11 +64,20 @@ void release_direct_form(direct_node *node)
 	release_direct_form(node->left);
 	release_direct_form(node->right);
 	release_direct_form(node->otherwise);
-	zval_ptr_dtor(&node->value);
+	if (node->kind != DIRECT_THIS) {
+		zval_ptr_dtor(&node->value); /* a THIS node's value is a borrowed alias */
+	}
 	if (node->name != nullptr) {
 		zend_string_release(node->name);
 	}
 	efree(node);
+}
+
+/* Interned, as the compiler interns the names of variables: the lookup at
+ * every hit then mostly compares pointers. */
+static zend_string *interned_name(zend_string *name)
+{
+	return zend_new_interned_string(zend_string_copy(name));
 }
 
 static direct_node *build_node(zend_ast *ast);
@@ -106,7 +115,7 @@ static direct_node *build_name_node(direct_kind kind, zend_ast *name)
 		return nullptr;
 	}
 	direct_node *node = new_direct_node(kind);
-	node->name = zend_string_copy(zend_ast_get_str(name));
+	node->name = interned_name(zend_ast_get_str(name));
 	return node;
 }
 
@@ -130,7 +139,7 @@ static direct_node *build_constant(zend_ast *ast)
 		ZVAL_NULL(&node->value);
 	} else {
 		node->kind = DIRECT_CONSTANT;
-		node->name = zend_string_copy(text);
+		node->name = interned_name(text);
 	}
 	return node;
 }
@@ -241,7 +250,7 @@ static direct_node *build_node(zend_ast *ast)
 			}
 			direct_node *node = new_direct_node(DIRECT_PROPERTY);
 			node->left = object;
-			node->name = zend_string_copy(zend_ast_get_str(name));
+			node->name = interned_name(zend_ast_get_str(name));
 			return node;
 		}
 		case ZEND_AST_UNARY_OP: {
@@ -305,17 +314,9 @@ static direct_node *build_node(zend_ast *ast)
 direct_node *build_direct_form(zend_string *text)
 {
 	/* Parsed as the statement that validation accepted. */
-	const size_t length = std::strlen(ZSTR_VAL(text));
-	zend_string *source = zend_string_alloc(length + 1, 0);
-	std::memcpy(ZSTR_VAL(source), ZSTR_VAL(text), length);
-	ZSTR_VAL(source)[length] = ';';
-	ZSTR_VAL(source)[length + 1] = '\0';
-
 	zend_lex_state saved_state;
 	zend_ast *tree = nullptr;
-	const zend_result parsed = compile_statement(source, &tree, &saved_state);
-	zend_string_release(source);
-	if (parsed == FAILURE) {
+	if (parse_statement(text, &tree, &saved_state) == FAILURE) {
 		return nullptr;
 	}
 	direct_node *form = nullptr;
@@ -334,10 +335,7 @@ direct_node *build_direct_form(zend_string *text)
 			form = build_node(only);
 		}
 	}
-	zend_arena *arena = CG(ast_arena);
-	zend_ast_destroy(tree);
-	zend_arena_destroy(arena);
-	zend_restore_lexical_state(&saved_state);
+	release_statement_tree(tree, &saved_state);
 	return form;
 }
 
@@ -352,63 +350,65 @@ static zend_execute_data *breakpoint_frame()
 	return frame;
 }
 
-/* The variable's value in the frame, or null when it is not defined. */
-static zval *find_variable(direct_node *node, zend_execute_data *frame)
+static zval *defined_value(zval *value)
 {
-	const zend_op_array *code = &frame->func->op_array;
-	zend_string *name = node->name;
-	uint32_t slot = node->slot;
-	if (slot >= static_cast<uint32_t>(code->last_var) || !zend_string_equals(code->vars[slot], name)) {
-		slot = no_slot;
-		for (int i = 0; i < code->last_var; i++) {
-			if (zend_string_equals(code->vars[i], name)) {
-				slot = static_cast<uint32_t>(i);
-				break;
-			}
-		}
-	}
-	zval *value = nullptr;
-	if (slot != no_slot) {
-		node->slot = slot;
-		value = ZEND_CALL_VAR_NUM(frame, slot);
-	} else if ((ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE) && frame->symbol_table != nullptr) {
-		value = zend_hash_find(frame->symbol_table, name);
-		if (value != nullptr && Z_TYPE_P(value) == IS_INDIRECT) {
-			value = Z_INDIRECT_P(value);
-		}
-	}
 	if (value == nullptr) {
 		return nullptr;
+	}
+	if (Z_TYPE_P(value) == IS_INDIRECT) {
+		value = Z_INDIRECT_P(value);
 	}
 	ZVAL_DEREF(value);
 	return Z_TYPE_P(value) == IS_UNDEF ? nullptr : value;
 }
 
-/* A public instance property that is set, read without magic methods. */
-static zval *find_property(zend_object *object, zend_string *name)
+static zval *find_variable_by_name(direct_node *node, zend_execute_data *frame)
+{
+	const zend_op_array *code = &frame->func->op_array;
+	for (int i = 0; i < code->last_var; i++) {
+		if (zend_string_equals(code->vars[i], node->name)) {
+			node->slot = static_cast<uint32_t>(i);
+			return defined_value(ZEND_CALL_VAR_NUM(frame, i));
+		}
+	}
+	if ((ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE) && frame->symbol_table != nullptr) {
+		return defined_value(zend_hash_find(frame->symbol_table, node->name));
+	}
+	return nullptr;
+}
+
+/* The variable's value in the frame, or null when it is not defined. The
+ * slot found last time is tried first: both names are interned, so the
+ * test is a comparison of pointers. */
+static inline zval *find_variable(direct_node *node, zend_execute_data *frame)
+{
+	const zend_op_array *code = &frame->func->op_array;
+	const uint32_t slot = node->slot;
+	if (EXPECTED(slot < static_cast<uint32_t>(code->last_var) && code->vars[slot] == node->name)) {
+		zval *value = ZEND_CALL_VAR_NUM(frame, slot);
+		ZVAL_DEREF(value);
+		return Z_TYPE_P(value) == IS_UNDEF ? nullptr : value;
+	}
+	return find_variable_by_name(node, frame);
+}
+
+/* An instance property that is set and that the breakpoint's scope reads
+ * without a magic method or a visibility rule to work out. */
+static zval *find_property(zend_object *object, zend_string *name, zend_execute_data *frame)
 {
 	if (object->handlers->read_property != zend_std_read_property || object->ce->__get != nullptr
 	    || ZSTR_LEN(name) == 0 || ZSTR_VAL(name)[0] == '\0') {
 		return nullptr;
 	}
-	zval *value = nullptr;
 	zend_property_info *info = static_cast<zend_property_info *>(zend_hash_find_ptr(&object->ce->properties_info, name));
-	if (info != nullptr) {
-		if ((info->flags & (ZEND_ACC_PUBLIC | ZEND_ACC_STATIC | ZEND_ACC_CHANGED)) != ZEND_ACC_PUBLIC) {
-			return nullptr;
-		}
-		value = OBJ_PROP(object, info->offset);
-	} else if (object->properties != nullptr) {
-		value = zend_hash_find(object->properties, name);
-		if (value != nullptr && Z_TYPE_P(value) == IS_INDIRECT) {
-			value = Z_INDIRECT_P(value);
-		}
+	if (info == nullptr) {
+		return object->properties != nullptr ? defined_value(zend_hash_find(object->properties, name)) : nullptr;
 	}
-	if (value == nullptr) {
+	const bool public_as_declared = (info->flags & (ZEND_ACC_PUBLIC | ZEND_ACC_CHANGED)) == ZEND_ACC_PUBLIC;
+	if ((info->flags & ZEND_ACC_STATIC) || (!public_as_declared && info->ce != frame->func->common.scope)) {
 		return nullptr;
 	}
-	ZVAL_DEREF(value);
-	return Z_TYPE_P(value) == IS_UNDEF ? nullptr : value;
+	return defined_value(OBJ_PROP(object, info->offset));
 }
 
 static zval *find_element(zval *container, zval *key)
@@ -416,19 +416,13 @@ static zval *find_element(zval *container, zval *key)
 	if (Z_TYPE_P(container) != IS_ARRAY) {
 		return nullptr;
 	}
-	zval *value;
 	if (Z_TYPE_P(key) == IS_LONG) {
-		value = zend_hash_index_find(Z_ARRVAL_P(container), Z_LVAL_P(key));
-	} else if (Z_TYPE_P(key) == IS_STRING) {
-		value = zend_symtable_find(Z_ARRVAL_P(container), Z_STR_P(key));
-	} else {
-		return nullptr;
+		return defined_value(zend_hash_index_find(Z_ARRVAL_P(container), Z_LVAL_P(key)));
 	}
-	if (value == nullptr) {
-		return nullptr;
+	if (Z_TYPE_P(key) == IS_STRING) {
+		return defined_value(zend_symtable_find(Z_ARRVAL_P(container), Z_STR_P(key)));
 	}
-	ZVAL_DEREF(value);
-	return Z_TYPE_P(value) == IS_UNDEF ? nullptr : value;
+	return nullptr;
 }
 
 static bool is_scalar(const zval *value)
@@ -466,146 +460,268 @@ static bool operator_is_quiet(uint8_t opcode, const zval *left, const zval *righ
 	}
 }
 
+/* Comparisons of two integers, as the engine's own fast paths do them. */
+static bool compare_integers(uint8_t opcode, const zval *left, const zval *right, zval *result)
+{
+	if (Z_TYPE_P(left) != IS_LONG || Z_TYPE_P(right) != IS_LONG) {
+		return false;
+	}
+	const zend_long a = Z_LVAL_P(left), b = Z_LVAL_P(right);
+	switch (opcode) {
+		case ZEND_IS_SMALLER: ZVAL_BOOL(result, a < b); return true;
+		case ZEND_IS_SMALLER_OR_EQUAL: ZVAL_BOOL(result, a <= b); return true;
+		case ZEND_IS_EQUAL: case ZEND_IS_IDENTICAL: ZVAL_BOOL(result, a == b); return true;
+		case ZEND_IS_NOT_EQUAL: case ZEND_IS_NOT_IDENTICAL: ZVAL_BOOL(result, a != b); return true;
+		default: return false;
+	}
+}
+
 static bool evaluate_node(direct_node *node, zend_execute_data *frame, zval *result);
+
+/* A value read without copying it where the frame, an object, an array or a
+ * constant holds it, or computed into `scratch`; null when it cannot be
+ * evaluated here. Nothing runs while a borrowed value is in use, so nothing
+ * can free it. */
+static zval *find_value(direct_node *node, zend_execute_data *frame, zval *scratch);
+
+static void release_scratch(zval *value, zval *scratch)
+{
+	if (value == scratch) {
+		zval_ptr_dtor(scratch);
+	}
+}
+
+/* Containers are only ever borrowed: a computed one would be the sole owner
+ * of what is read from it. */
+static zval *find_container(direct_node *node, zend_execute_data *frame, zval *scratch)
+{
+	zval *container = find_value(node, frame, scratch);
+	if (container == scratch && Z_REFCOUNTED_P(scratch) && Z_REFCOUNT_P(scratch) == 1) {
+		zval_ptr_dtor(scratch);
+		return nullptr;
+	}
+	return container;
+}
+
+static zval *find_value(direct_node *node, zend_execute_data *frame, zval *scratch)
+{
+	switch (node->kind) {
+		case DIRECT_LITERAL:
+			return &node->value;
+		case DIRECT_VARIABLE:
+			return find_variable(node, frame);
+		case DIRECT_THIS:
+			if (Z_TYPE(frame->This) != IS_OBJECT) {
+				return nullptr;
+			}
+			/* Not a copy: This carries call flags beside its type. */
+			ZVAL_OBJ(&node->value, Z_OBJ(frame->This));
+			return &node->value;
+		case DIRECT_CONSTANT: {
+			zend_constant *constant = static_cast<zend_constant *>(zend_hash_find_ptr(EG(zend_constants), node->name));
+			return constant == nullptr || (ZEND_CONSTANT_FLAGS(constant) & CONST_DEPRECATED) ? nullptr
+				: &constant->value;
+		}
+		case DIRECT_ELEMENT: {
+			zval container_scratch, key_scratch;
+			zval *container = find_container(node->left, frame, &container_scratch);
+			if (container == nullptr) {
+				return nullptr;
+			}
+			zval *key = find_value(node->right, frame, &key_scratch);
+			zval *value = key != nullptr ? find_element(container, key) : nullptr;
+			if (key != nullptr) {
+				release_scratch(key, &key_scratch);
+			}
+			release_scratch(container, &container_scratch);
+			return value;
+		}
+		case DIRECT_PROPERTY: {
+			zval object_scratch;
+			zval *object = find_container(node->left, frame, &object_scratch);
+			if (object == nullptr) {
+				return nullptr;
+			}
+			zval *value = Z_TYPE_P(object) == IS_OBJECT ? find_property(Z_OBJ_P(object), node->name, frame) : nullptr;
+			release_scratch(object, &object_scratch);
+			return value;
+		}
+		default:
+			return evaluate_node(node, frame, scratch) ? scratch : nullptr;
+	}
+}
 
 enum lookup_outcome { LOOKUP_FOUND, LOOKUP_MISSING, LOOKUP_UNKNOWN };
 
-/* What isset() and empty() see: a variable or element that is missing (or
- * inside something missing or null) is quietly not set; an element of
- * anything but an array is left to the compiled code. */
-static lookup_outcome look_up_quietly(direct_node *node, zend_execute_data *frame, zval *result)
+/* What isset() and empty() see, borrowed: a variable or element that is
+ * missing (or inside something missing or null) is quietly not set; an
+ * element of anything but an array is left to the compiled code. */
+static lookup_outcome look_up_quietly(direct_node *node, zend_execute_data *frame, zval **value)
 {
 	if (node->kind == DIRECT_VARIABLE) {
-		zval *value = find_variable(node, frame);
-		if (value == nullptr) {
-			return LOOKUP_MISSING;
-		}
-		ZVAL_COPY(result, value);
-		return LOOKUP_FOUND;
+		*value = find_variable(node, frame);
+		return *value != nullptr ? LOOKUP_FOUND : LOOKUP_MISSING;
 	}
 	if (node->kind != DIRECT_ELEMENT) {
-		return evaluate_node(node, frame, result) ? LOOKUP_FOUND : LOOKUP_UNKNOWN;
+		zval scratch;
+		*value = find_container(node, frame, &scratch);
+		if (*value == &scratch) {
+			zval_ptr_dtor(&scratch); /* still held elsewhere */
+			return LOOKUP_UNKNOWN;
+		}
+		return *value != nullptr ? LOOKUP_FOUND : LOOKUP_UNKNOWN;
 	}
-	zval container;
+	zval *container = nullptr;
 	const lookup_outcome outcome = look_up_quietly(node->left, frame, &container);
 	if (outcome != LOOKUP_FOUND) {
 		return outcome;
 	}
-	if (Z_TYPE(container) == IS_NULL) {
+	if (Z_TYPE_P(container) == IS_NULL) {
 		return LOOKUP_MISSING;
 	}
-	zval key;
-	if (Z_TYPE(container) != IS_ARRAY || !evaluate_node(node->right, frame, &key)) {
-		zval_ptr_dtor(&container);
+	zval key_scratch;
+	zval *key = Z_TYPE_P(container) == IS_ARRAY ? find_value(node->right, frame, &key_scratch) : nullptr;
+	if (key == nullptr) {
 		return LOOKUP_UNKNOWN;
 	}
 	lookup_outcome found = LOOKUP_UNKNOWN;
-	if (Z_TYPE(key) == IS_LONG || Z_TYPE(key) == IS_STRING) {
-		zval *value = find_element(&container, &key);
-		found = value != nullptr ? LOOKUP_FOUND : LOOKUP_MISSING;
-		if (value != nullptr) {
-			ZVAL_COPY(result, value);
-		}
+	if (Z_TYPE_P(key) == IS_LONG || Z_TYPE_P(key) == IS_STRING) {
+		*value = find_element(container, key);
+		found = *value != nullptr ? LOOKUP_FOUND : LOOKUP_MISSING;
 	}
-	zval_ptr_dtor(&key);
-	zval_ptr_dtor(&container);
+	release_scratch(key, &key_scratch);
 	return found;
+}
+
+/* Literals, constants and variables are read without scratch space. */
+static inline bool is_read_in_place(const direct_node *node)
+{
+	return node->kind == DIRECT_LITERAL || node->kind == DIRECT_VARIABLE || node->kind == DIRECT_CONSTANT;
+}
+
+/* Most operands are literals and variables: read here, without a call. */
+static inline zval *find_operand(direct_node *node, zend_execute_data *frame, zval *scratch)
+{
+	if (node->kind == DIRECT_LITERAL) {
+		return &node->value;
+	}
+	if (node->kind == DIRECT_VARIABLE) {
+		return find_variable(node, frame);
+	}
+	return find_value(node, frame, scratch);
 }
 
 static bool evaluate_binary(direct_node *node, zend_execute_data *frame, zval *result, bool swapped)
 {
-	zval left, right;
-	if (!evaluate_node(node->left, frame, &left)) {
+	zval left_scratch, right_scratch;
+	zval *left = find_operand(node->left, frame, &left_scratch);
+	if (left == nullptr) {
 		return false;
 	}
-	if (!evaluate_node(node->right, frame, &right)) {
-		zval_ptr_dtor(&left);
+	zval *right = find_operand(node->right, frame, &right_scratch);
+	if (right == nullptr) {
+		release_scratch(left, &left_scratch);
 		return false;
 	}
-	zval *first = swapped ? &right : &left;
-	zval *second = swapped ? &left : &right;
-	bool done = operator_is_quiet(node->opcode, first, second);
-	if (done) {
-		done = get_binary_op(node->opcode)(result, first, second) == SUCCESS && !EG(exception);
-	}
-	zval_ptr_dtor(&left);
-	zval_ptr_dtor(&right);
+	zval *first = swapped ? right : left;
+	zval *second = swapped ? left : right;
+	const bool done = compare_integers(node->opcode, first, second, result)
+		|| (operator_is_quiet(node->opcode, first, second)
+		    && get_binary_op(node->opcode)(result, first, second) == SUCCESS && !EG(exception));
+	release_scratch(left, &left_scratch);
+	release_scratch(right, &right_scratch);
 	return done;
+}
+
+/* The truth of an operand, as the engine's jumps and boolean operators
+ * take it; comparisons of integers and the boolean operators are worked
+ * out here without a value in between. */
+static bool find_truth(direct_node *node, zend_execute_data *frame, bool *truth)
+{
+	switch (node->kind) {
+		case DIRECT_AND:
+		case DIRECT_OR:
+			if (!find_truth(node->left, frame, truth)) {
+				return false;
+			}
+			return *truth == (node->kind == DIRECT_OR) || find_truth(node->right, frame, truth);
+		case DIRECT_NOT:
+			if (!find_truth(node->left, frame, truth)) {
+				return false;
+			}
+			*truth = !*truth;
+			return true;
+		case DIRECT_BINARY:
+		case DIRECT_SWAPPED: {
+			/* Two integers read in place: compared here. */
+			if (is_read_in_place(node->left) && is_read_in_place(node->right)) {
+				zval *left = find_operand(node->left, frame, nullptr);
+				zval *right = find_operand(node->right, frame, nullptr);
+				zval result;
+				if (left != nullptr && right != nullptr
+				    && compare_integers(node->opcode, node->kind == DIRECT_SWAPPED ? right : left,
+				                        node->kind == DIRECT_SWAPPED ? left : right, &result)) {
+					*truth = Z_TYPE(result) == IS_TRUE;
+					return true;
+				}
+			}
+			zval result;
+			if (!evaluate_binary(node, frame, &result, node->kind == DIRECT_SWAPPED)) {
+				return false;
+			}
+			if (Z_TYPE(result) == IS_TRUE || Z_TYPE(result) == IS_FALSE) {
+				*truth = Z_TYPE(result) == IS_TRUE;
+				return true;
+			}
+			*truth = i_zend_is_true(&result);
+			zval_ptr_dtor(&result);
+			return true;
+		}
+		default:
+			break;
+	}
+	zval scratch;
+	zval *value = find_operand(node, frame, &scratch);
+	if (value == nullptr) {
+		return false;
+	}
+	*truth = i_zend_is_true(value);
+	release_scratch(value, &scratch);
+	return true;
 }
 
 static bool evaluate_node(direct_node *node, zend_execute_data *frame, zval *result)
 {
 	switch (node->kind) {
 		case DIRECT_LITERAL:
-			ZVAL_COPY(result, &node->value);
-			return true;
-		case DIRECT_CONSTANT: {
-			zend_constant *constant = static_cast<zend_constant *>(zend_hash_find_ptr(EG(zend_constants), node->name));
-			if (constant == nullptr || (ZEND_CONSTANT_FLAGS(constant) & CONST_DEPRECATED)) {
-				return false;
-			}
-			ZVAL_COPY_OR_DUP(result, &constant->value);
-			return true;
-		}
+		case DIRECT_VARIABLE:
 		case DIRECT_THIS:
-			if (Z_TYPE(frame->This) != IS_OBJECT) {
-				return false;
-			}
-			ZVAL_OBJ_COPY(result, Z_OBJ(frame->This));
-			return true;
-		case DIRECT_VARIABLE: {
-			zval *value = find_variable(node, frame);
+		case DIRECT_CONSTANT:
+		case DIRECT_ELEMENT:
+		case DIRECT_PROPERTY: {
+			zval *value = find_value(node, frame, result);
 			if (value == nullptr) {
 				return false;
 			}
-			ZVAL_COPY(result, value);
+			ZVAL_COPY_OR_DUP(result, value);
 			return true;
 		}
-		case DIRECT_ELEMENT: {
-			zval container, key;
-			if (!evaluate_node(node->left, frame, &container)) {
-				return false;
-			}
-			if (!evaluate_node(node->right, frame, &key)) {
-				zval_ptr_dtor(&container);
-				return false;
-			}
-			zval *value = find_element(&container, &key);
-			if (value != nullptr) {
-				ZVAL_COPY(result, value);
-			}
-			zval_ptr_dtor(&key);
-			zval_ptr_dtor(&container);
-			return value != nullptr;
-		}
-		case DIRECT_PROPERTY: {
-			zval object;
-			if (!evaluate_node(node->left, frame, &object)) {
-				return false;
-			}
-			zval *value = Z_TYPE(object) == IS_OBJECT ? find_property(Z_OBJ(object), node->name) : nullptr;
-			if (value != nullptr) {
-				ZVAL_COPY(result, value);
-			}
-			zval_ptr_dtor(&object);
-			return value != nullptr;
-		}
 		case DIRECT_NOT: {
-			zval operand;
-			if (!evaluate_node(node->left, frame, &operand)) {
+			bool truth;
+			if (!find_truth(node->left, frame, &truth)) {
 				return false;
 			}
-			ZVAL_BOOL(result, !zend_is_true(&operand));
-			zval_ptr_dtor(&operand);
+			ZVAL_BOOL(result, !truth);
 			return true;
 		}
 		case DIRECT_NEGATE: {
-			zval operand;
-			if (!evaluate_node(node->left, frame, &operand)) {
+			zval scratch;
+			zval *operand = find_value(node->left, frame, &scratch);
+			if (operand == nullptr) {
 				return false;
 			}
-			const bool done = is_number(&operand) && mul_function(result, &operand, &node->value) == SUCCESS;
-			zval_ptr_dtor(&operand);
+			const bool done = is_number(operand) && mul_function(result, operand, &node->value) == SUCCESS;
+			release_scratch(operand, &scratch);
 			return done;
 		}
 		case DIRECT_BINARY:
@@ -614,65 +730,62 @@ static bool evaluate_node(direct_node *node, zend_execute_data *frame, zval *res
 			return evaluate_binary(node, frame, result, true);
 		case DIRECT_AND:
 		case DIRECT_OR: {
-			zval operand;
-			if (!evaluate_node(node->left, frame, &operand)) {
+			bool truth;
+			if (!find_truth(node->left, frame, &truth)) {
 				return false;
 			}
-			const bool left_true = zend_is_true(&operand);
-			zval_ptr_dtor(&operand);
-			if (left_true == (node->kind == DIRECT_OR)) {
-				ZVAL_BOOL(result, left_true);
-				return true;
-			}
-			if (!evaluate_node(node->right, frame, &operand)) {
+			if (truth != (node->kind == DIRECT_OR) && !find_truth(node->right, frame, &truth)) {
 				return false;
 			}
-			ZVAL_BOOL(result, zend_is_true(&operand));
-			zval_ptr_dtor(&operand);
+			ZVAL_BOOL(result, truth);
 			return true;
 		}
 		case DIRECT_CONDITIONAL: {
-			zval condition;
-			if (!evaluate_node(node->left, frame, &condition)) {
+			zval scratch;
+			zval *condition = find_value(node->left, frame, &scratch);
+			if (condition == nullptr) {
 				return false;
 			}
-			const bool met = zend_is_true(&condition);
+			const bool met = i_zend_is_true(condition);
 			if (met && node->right == nullptr) {
-				ZVAL_COPY_VALUE(result, &condition); /* a ?: b */
+				/* a ?: b */
+				if (condition != &scratch) {
+					ZVAL_COPY_OR_DUP(result, condition);
+				} else {
+					ZVAL_COPY_VALUE(result, &scratch);
+				}
 				return true;
 			}
-			zval_ptr_dtor(&condition);
+			release_scratch(condition, &scratch);
 			return evaluate_node(met ? node->right : node->otherwise, frame, result);
 		}
 		case DIRECT_ISSET:
 		case DIRECT_EMPTY: {
-			zval value;
+			zval *value = nullptr;
 			const lookup_outcome outcome = look_up_quietly(node->left, frame, &value);
 			if (outcome == LOOKUP_UNKNOWN) {
 				return false;
 			}
-			const bool set = outcome == LOOKUP_FOUND && Z_TYPE(value) != IS_NULL;
-			ZVAL_BOOL(result, node->kind == DIRECT_ISSET ? set : !set || !zend_is_true(&value));
-			if (outcome == LOOKUP_FOUND) {
-				zval_ptr_dtor(&value);
-			}
+			const bool set = outcome == LOOKUP_FOUND && Z_TYPE_P(value) != IS_NULL;
+			ZVAL_BOOL(result, node->kind == DIRECT_ISSET ? set : !set || !i_zend_is_true(value));
 			return true;
 		}
 		case DIRECT_STRLEN:
 		case DIRECT_COUNT: {
-			zval operand;
-			if (!evaluate_node(node->left, frame, &operand)) {
+			zval scratch;
+			zval *operand = find_value(node->left, frame, &scratch);
+			if (operand == nullptr) {
 				return false;
 			}
 			bool done = false;
-			if (node->kind == DIRECT_STRLEN && Z_TYPE(operand) == IS_STRING) {
-				ZVAL_LONG(result, static_cast<zend_long>(Z_STRLEN(operand)));
+			if (node->kind == DIRECT_STRLEN && Z_TYPE_P(operand) == IS_STRING) {
+				ZVAL_LONG(result, static_cast<zend_long>(Z_STRLEN_P(operand)));
 				done = true;
-			} else if (node->kind == DIRECT_COUNT && Z_TYPE(operand) == IS_ARRAY) {
-				ZVAL_LONG(result, static_cast<zend_long>(zend_array_count(Z_ARRVAL(operand))));
+			} else if (node->kind == DIRECT_COUNT && Z_TYPE_P(operand) == IS_ARRAY) {
+				ZVAL_LONG(result, static_cast<zend_long>(zend_array_count(Z_ARRVAL_P(operand))));
 				done = true;
 			}
-			zval_ptr_dtor(&operand);
+			release_scratch(operand, &scratch);
 			return done;
 		}
 	}
@@ -682,8 +795,11 @@ static bool evaluate_node(direct_node *node, zend_execute_data *frame, zval *res
 bool evaluate_directly(direct_node *form, zval *result)
 {
 	zend_execute_data *frame = breakpoint_frame();
-	if (frame == nullptr) {
-		return false;
-	}
-	return evaluate_node(form, frame, result);
+	return frame != nullptr && evaluate_node(form, frame, result);
+}
+
+bool evaluate_truth_directly(direct_node *form, bool *truth)
+{
+	zend_execute_data *frame = breakpoint_frame();
+	return frame != nullptr && find_truth(form, frame, truth);
 }

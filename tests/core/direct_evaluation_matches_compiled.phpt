@@ -27,9 +27,15 @@ class Entry implements ArrayAccess
     public function offsetUnset(mixed $offset): void {}
 }
 
+class Sealed
+{
+    private $inside = 'inside';
+}
+
 class Base
 {
     private $hidden = 'base private';
+    private $secret = 'base secret';
     public $open = 'open';
     protected $guarded = 'guarded';
     public int $typed;
@@ -51,6 +57,7 @@ class Base
         $magic = new Magic();
         $entry = new Entry();
         $child = $this;
+        $sealed = new Sealed();
         foreach ($cases as $k => $case) {
             try {
                 $expected = @eval("return $case;");
@@ -74,6 +81,7 @@ class Child extends Base
 
 (new Child())->probe([
     '$i', '$f', '$s', '$n', '$t', '$ref', '$this->open', '$child->hidden', '$this->hidden', '$this->guarded',
+    '$this->secret', '$child->secret', '$sealed->inside',
     '$obj->pub', '$magic->real', '$magic->thing', '$arr["k"]["deep"]', '$arr[1]', '$arr["1"]', '$entry["y"]',
     '$i + 2', '$i - $f', '$i * $f', '$i / 4', '$i / 2', '$i % 3', '-$i', '+$f', '-$min', '$max + 1',
     '$s . $i', '$f . ""', '$word . $n . $t',
@@ -113,6 +121,9 @@ $this->open                       'open' | open
 $child->hidden                    'base private' | base private
 $this->hidden                     'base private' | base private
 $this->guarded                    'guarded' | guarded
+$this->secret                     'base secret' | base secret
+$child->secret                    'base secret' | base secret
+$sealed->inside                   'Error' | condition false
 $obj->pub                         'pub' | pub
 $magic->real                      'real' | real
 $magic->thing                     'magic thing' | magic thing
