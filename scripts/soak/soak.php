@@ -10,9 +10,10 @@
  *
  * Findings: a wrong body or status, a socket error, a phase that does not
  * finish in its time limit, a worker process that went away (a crash), any
- * line in the server's log but Apache's own start and stop notices, and
- * resident memory of the worker that grows after warm-up by more than
- * --memory-bound MiB. Prints the figures, exits 1 on any finding.
+ * line in the server's log but Apache's own start and stop notices, files
+ * compiled again after warm-up, a JIT that compiled nothing, and resident
+ * memory of the worker that grows after warm-up by more than --memory-bound
+ * MiB. Prints the figures, exits 1 on any finding.
  *
  * Run through scripts/soak.sh, which builds the extension and passes the
  * engine and extension folder:
@@ -49,6 +50,12 @@ function soak_options(array $argv): array
     foreach (['requests', 'threads', 'time-limit', 'wrk-threads'] as $name) {
         if (!is_int($options[$name]) || $options[$name] < 1) {
             fwrite(STDERR, "--$name must be a positive integer\n");
+            exit(2);
+        }
+    }
+    foreach (['memory-bound', 'sample-interval'] as $name) {
+        if (!is_int($options[$name]) && !is_float($options[$name]) || $options[$name] <= 0) {
+            fwrite(STDERR, "--$name must be a positive number\n");
             exit(2);
         }
     }
@@ -233,8 +240,9 @@ function soak_run(string $name, array $options): array
     $log = $server->log();
     $stopped = $server->stop();
 
-    printf("  %d requests in %.1f s, worker rss %s at start, %s after warm-up, %s at the end (highest after warm-up %s)\n",
-        $requests, $seconds, soak_mib($start), soak_mib($afterWarmUp), soak_mib($end), soak_mib($samples ? max($samples) : null));
+    printf("  %d requests on %d threads (%d connections) in %.1f s, worker rss %s at start, %s after warm-up, %s at the end (highest after warm-up %s)\n",
+        $requests, $options['threads'], $options['threads'] * 2, $seconds, soak_mib($start), soak_mib($afterWarmUp), soak_mib($end),
+        soak_mib($samples ? max($samples) : null));
     if ($status !== null) {
         $statistics = $status['statistics'];
         printf("  opcode cache: %d scripts, %d hits, %d misses, %d restarts, %.1f MiB wasted\n",
