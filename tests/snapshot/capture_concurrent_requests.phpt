@@ -37,7 +37,7 @@ $worker = <<<'PHP'
     PHP;
 // Requests this short have a tiny average: let the budget be the whole of it.
 $server = TestServer::start(['worker.php' => $worker], ['opcache.enable' => 1,
-    'moorlantern_debugger.max_time' => 100000, 'moorlantern_debugger.max_time_percentage' => 10000]);
+    'moorlantern_debugger.max_time' => 100000, 'moorlantern_debugger.max_time_percentage' => 1e9]);
 $paths = [];
 for ($n = 0; $n < 2000; $n++) {
     $paths[] = "/worker.php?n=$n";
