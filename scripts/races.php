@@ -397,13 +397,16 @@ arsort($used);
 foreach ($used as $name => $count) {
     echo "  suppressed: $count x $name\n";
 }
-foreach ($extension as $report) {
-    echo "\n$report\n";
+foreach (['the extension' => $extension, 'elsewhere' => $others] as $where => $found) {
+    $summary = array_count_values(array_map('first_frames', $found));
+    arsort($summary);
+    foreach ($summary as $frames => $count) {
+        echo "  $where: $count x $frames\n";
+    }
 }
-$summary = array_count_values(array_map('first_frames', $others));
-arsort($summary);
-foreach ($summary as $frames => $count) {
-    echo "  elsewhere: $count x $frames\n";
+// The first few in full; the files in the report folder have them all.
+foreach (array_slice($extension, 0, 3) as $report) {
+    echo "\n$report\n";
 }
 if ($extension || $failed) {
     echo "[races] FAILED\n";
