@@ -1,7 +1,8 @@
-/* For every file, the breakpoint ids that its most recent compilation with
- * breakpoints registered placed in its code. Shared by all threads of the
- * process and kept from module start to module end, so that a later request
- * registering the same ids need not drop the file from the opcode cache. */
+/* For every file, the breakpoint ids that its most recent compilation placed
+ * in its code (none when that compilation had no breakpoints). Shared by all
+ * threads of the process and kept from module start to module end, so that a
+ * later request registering the same ids need not drop the file from the
+ * opcode cache. */
 #include "core/php_moorlantern_debugger.h"
 
 
@@ -46,6 +47,18 @@ void reset_injected_breakpoints(zend_string *full_path)
 	zend_string *key = persistent_copy(full_path);
 	zend_hash_add_new_ptr(&injected_breakpoints, key, ids);
 	zend_string_release_ex(key, 1);
+}
+
+/* A compilation that placed no breakpoint: if the opcode cache keeps it, the
+ * file's cached code calls no trigger, so no id of an earlier compilation
+ * may stand for it any more. */
+void forget_injected_breakpoints(zend_string *full_path)
+{
+	mutex_hold hold(injected_breakpoints_lock);
+	HashTable *ids = static_cast<HashTable *>(zend_hash_find_ptr(&injected_breakpoints, full_path));
+	if (ids != nullptr) {
+		zend_hash_clean(ids);
+	}
 }
 
 void record_injected_breakpoint(zend_string *full_path, zend_string *id)

@@ -272,6 +272,8 @@ static void breakpoint_ast_process(zend_ast *root) noexcept
 			if (logpoints != nullptr) {
 				inject_breakpoints(root, path, logpoints, logpoint_trigger);
 			}
+		} else {
+			forget_injected_breakpoints(path);
 		}
 	}
 	if (previous_ast_process != nullptr) {

@@ -225,6 +225,7 @@ zend_ast *build_trigger_statement(const char *function, zend_string *id, uint32_
 void injected_breakpoints_module_init();
 void injected_breakpoints_module_shutdown();
 void reset_injected_breakpoints(zend_string *full_path);
+void forget_injected_breakpoints(zend_string *full_path);
 void record_injected_breakpoint(zend_string *full_path, zend_string *id);
 zend_result is_breakpoint_injected(zend_string *full_path, zend_string *id);
 
