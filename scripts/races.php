@@ -218,6 +218,16 @@ foreach (['with the opcode cache' => ['opcache.enable' => 1], 'without the opcod
         escapeshellarg($server->url('/race.php'))));
     $loadSeconds = microtime(true) - $loadBegan;
     $rssEnd = child_rss($server->pid());
+    // Once the load is over, each request alone must find its breakpoints in
+    // the code it runs: a file whose record of placed ids no longer matches
+    // its cached code would stay silent from now on.
+    $silentBefore = count(@file("{$server->docroot}/state/missed.log", FILE_SKIP_EMPTY_LINES) ?: []);
+    $after = [];
+    foreach ([1, 2, 3, 5, 7, 10] as $n) {
+        $after[] = $server->getAll(["/race.php?n=$n"], 1)[0];
+    }
+    $silentLines = array_slice(@file("{$server->docroot}/state/missed.log", FILE_SKIP_EMPTY_LINES) ?: [], $silentBefore);
+    $silentAfter = count($silentLines);
     $complete = preg_match('/Complete requests:\s+(\d+)/', $ab, $m) ? (int) $m[1] : 0;
     $failures = preg_match('/Failed requests:\s+(\d+)/', $ab, $m) ? (int) $m[1] : -1;
     $non2xx = preg_match('/Non-2xx responses:\s+(\d+)/', $ab, $m) ? (int) $m[1] : 0;
@@ -232,7 +242,7 @@ foreach (['with the opcode cache' => ['opcache.enable' => 1], 'without the opcod
             $samples = [$e->getMessage()];
         }
     }
-    $missed = count(@file("{$server->docroot}/state/missed.log", FILE_SKIP_EMPTY_LINES) ?: []);
+    $missed = $silentBefore;
     $log = $server->log();
     $problems = $server->stop();
     $wrong = [];
@@ -242,13 +252,15 @@ foreach (['with the opcode cache' => ['opcache.enable' => 1], 'without the opcod
         }
     }
     $good = $first === 'ok' && $complete === $requests && $failures === 0 && $non2xx === 0
-        && ($missed === 0 || $cache['opcache.enable'] === 1)
+        && ($missed === 0 || $cache['opcache.enable'] === 1) && $silentAfter === 0
+        && $after === array_fill(0, count($after), 'ok')
         && $problems === "server log clean\n" && !$wrong;
     $failed = $failed || !$good;
     $ran[] = sprintf('%s: %d requests (%d complete, %d failed, %d non-2xx; %d with a changing breakpoint that '
         . 'stayed silent), %d at a time, %d threads, load %.1f s, server %.1f s, child RSS %d KiB at start and '
-        . '%d KiB at end', $mode, $requests, $complete, max($failures, 0), $non2xx, $missed, $concurrency,
-        $threads, $loadSeconds, microtime(true) - $began, $rssStart, $rssEnd);
+        . '%d KiB at end; then %d requests alone, %d with a silent breakpoint', $mode, $requests, $complete,
+        max($failures, 0), $non2xx, $missed, $concurrency, $threads, $loadSeconds, microtime(true) - $began,
+        $rssStart, $rssEnd, count($after), $silentAfter);
     if (!$good) {
         echo "[races] $mode: requests went wrong\n";
         echo $first === 'ok' ? '' : "first response: $first\n";
@@ -256,6 +268,8 @@ foreach (['with the opcode cache' => ['opcache.enable' => 1], 'without the opcod
         echo $wrong ? implode("\n", array_slice($wrong, 0, 20)) . "\n" : '';
         echo $complete === $requests && $failures === 0 && $non2xx === 0 ? '' : preg_replace('/^Percentage.*/ms', '', $ab);
         echo $samples ? "some of the answers:\n" . implode("\n", $samples) . "\n" : '';
+        echo $silentAfter ? "$silentAfter of " . count($after) . " requests after the load had a silent breakpoint:\n"
+            . implode('', $silentLines) : '';
     }
 }
 
