@@ -115,26 +115,30 @@ void injected_breakpoints_request_shutdown()
 	free_request_table(&MLD_G(placed_breakpoints));
 }
 
-/* A compilation of the file begins placing: it replaces what an earlier
- * compilation in this request placed. */
+/* A compilation of the file begins placing: what an earlier compilation in
+ * this request placed no longer counts. Most compilations place nothing, so
+ * the table gets an entry only with the first placement. */
 void reset_injected_breakpoints(zend_string *full_path)
 {
 	HashTable *placed = MLD_G(placed_breakpoints);
-	if (placed == nullptr) {
-		return;
+	if (placed != nullptr) {
+		zend_hash_del(placed, full_path);
 	}
-	HashTable *ids = static_cast<HashTable *>(emalloc(sizeof(HashTable)));
-	zend_hash_init(ids, 8, nullptr, nullptr, 0);
-	zend_hash_update_ptr(placed, full_path, ids);
 }
 
 void record_injected_breakpoint(zend_string *full_path, zend_string *id)
 {
 	HashTable *placed = MLD_G(placed_breakpoints);
-	HashTable *ids = placed != nullptr ? static_cast<HashTable *>(zend_hash_find_ptr(placed, full_path)) : nullptr;
-	if (ids != nullptr) {
-		zend_hash_add_empty_element(ids, id);
+	if (placed == nullptr) {
+		return;
 	}
+	HashTable *ids = static_cast<HashTable *>(zend_hash_find_ptr(placed, full_path));
+	if (ids == nullptr) {
+		ids = static_cast<HashTable *>(emalloc(sizeof(HashTable)));
+		zend_hash_init(ids, 8, nullptr, nullptr, 0);
+		zend_hash_add_new_ptr(placed, full_path, ids);
+	}
+	zend_hash_add_empty_element(ids, id);
 }
 
 zend_result is_breakpoint_injected(zend_string *full_path, zend_string *id)
