@@ -52,10 +52,12 @@ enable_sources() {
 }
 
 # What each flavour adds to the thread-safe debug engine: configure
-# options, the configure variables (compiler and flags, part of the cache
-# key) and the flags an extension built against it must use as well.
+# options, the configure variables (compiler and flags) and the make
+# variables, all part of the cache key, and the flags an extension built
+# against it must use as well.
 flags=$zts_flags
 build_vars=()
+make_vars=()
 ext_cflags=""
 runtime=""
 case "$flavour" in
@@ -64,9 +66,14 @@ case "$flavour" in
     # The engine's own options put -fsanitize late into its flags, after the
     # configure checks, and add what its allocator needs under ASan
     # (ZEND_TRACK_ARENA_ALLOC, no object-size check of its unions).
+    # The options make every UBSan finding fatal at once; made recoverable
+    # again (after them, through the Makefile's EXTRA_CFLAGS), findings
+    # still end the process (UBSAN_OPTIONS=halt_on_error=1) but the engine's
+    # own can be suppressed by name.
     flags="$flags --enable-address-sanitizer --enable-undefined-sanitizer"
     build_vars=(CC=clang CXX=clang++)
-    ext_cflags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-sanitize=object-size -fno-omit-frame-pointer -DZEND_TRACK_ARENA_ALLOC"
+    make_vars=(EXTRA_CFLAGS=-fsanitize-recover=undefined)
+    ext_cflags="-fsanitize=address,undefined -fno-sanitize=object-size -fno-omit-frame-pointer -DZEND_TRACK_ARENA_ALLOC"
     runtime=libclang_rt.asan-x86_64.so
     ;;
   tsan)
@@ -97,7 +104,7 @@ zts_version_known() {
 
 # The default engine's key is its configure options alone, so that its
 # existing cache stays valid.
-flags_hash=$(printf '%s' "$flags${build_vars[*]:+ ${build_vars[*]}}" | sha1sum | cut -c1-12)
+flags_hash=$(printf '%s' "$flags${build_vars[*]:+ ${build_vars[*]}}${make_vars[*]:+ ${make_vars[*]}}" | sha1sum | cut -c1-12)
 
 # Debian versions carry characters ("~", ":") that are awkward in paths.
 folder_name() { printf '%s' "$1" | tr -c 'A-Za-z0-9.\n-' '_'; }
@@ -138,13 +145,13 @@ build_engine() {
   tar -xJf "$tarball" -C "$work" --strip-components=1
   cd "$work"
   local jobs=${MLD_JOBS:-$(nproc)}
-  log "configuring PHP $upstream ($flavour, thread-safe debug): $flags ${build_vars[*]}"
+  log "configuring PHP $upstream ($flavour, thread-safe debug): $flags ${build_vars[*]} ${make_vars[*]}"
   # shellcheck disable=SC2086
   ./configure --prefix="$prefix" $flags "${build_vars[@]}" >configure.log 2>&1 || { tail -40 configure.log >&2; return 1; }
   log "building with $jobs jobs (progress: objects compiled)"
   local total done_objs
   total=$(grep -c '^[^ ]*\.lo:' Makefile || true)
-  ( make -j"$jobs" >make.log 2>&1; echo $? >make.rc ) &
+  ( make -j"$jobs" "${make_vars[@]}" >make.log 2>&1; echo $? >make.rc ) &
   while [ ! -f make.rc ]; do
     sleep 20
     done_objs=$(find . -name '*.lo' | wc -l)
@@ -154,7 +161,7 @@ build_engine() {
   log "installing into $prefix"
   # Apache's module is copied by hand: its own install step writes into
   # Apache's configuration and module folders, outside the cache.
-  make install-modules install-binaries install-build install-headers install-programs \
+  make "${make_vars[@]}" install-modules install-binaries install-build install-headers install-programs \
     >install.log 2>&1 || { tail -40 install.log >&2; return 1; }
   mkdir -p "$prefix/apache2"
   cp libs/libphp.so "$prefix/apache2/libphp.so"
