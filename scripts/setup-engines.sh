@@ -6,11 +6,13 @@
 #          NTS_PHP_CONFIG=...
 #          ZTS_PREFIX=...
 #   asan the same engine built with clang, AddressSanitizer and
-#        UndefinedBehaviorSanitizer; prints ASAN_PREFIX=... and
-#        ASAN_RUNTIME=... (the shared sanitizer runtime that a host program
-#        such as Apache must preload to load the engine's module)
-#   tsan the same engine built with clang and ThreadSanitizer; prints
-#        TSAN_PREFIX=... and TSAN_RUNTIME=...
+#        UndefinedBehaviorSanitizer
+#   tsan the same engine built with GCC and ThreadSanitizer
+#   For these it prints FLAVOUR_PREFIX=..., FLAVOUR_CC=..., FLAVOUR_CXX=...
+#   and FLAVOUR_CFLAGS=... (compiler and flags to build an extension against
+#   it) and FLAVOUR_RUNTIME=... (the shared sanitizer runtime that a program
+#   not built with it, such as Apache, must preload to load the engine's
+#   module), FLAVOUR being ASAN or TSAN.
 # Each flavour is cached in its own folder, keyed by version and flags.
 # MLD_JOBS caps the build's parallel jobs (default: all cores).
 set -euo pipefail
@@ -46,7 +48,9 @@ enable_sources() {
     sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
     apt-get update -q >&2
   fi
-  if ! apt-cache showsrc php8.2 2>/dev/null | grep -q '^Version:'; then
+  # grep reads all of it: with -q it would stop early, and apt-cache's
+  # broken pipe would fail the test under pipefail.
+  if ! apt-cache showsrc php8.2 2>/dev/null | grep '^Version:' >/dev/null; then
     apt-get update -q >&2
   fi
 }
@@ -58,8 +62,11 @@ enable_sources() {
 flags=$zts_flags
 build_vars=()
 make_vars=()
+source_edit=""
+cc=cc cxx=c++
 ext_cflags=""
 runtime=""
+tools=()
 case "$flavour" in
   zts) ;;
   asan)
@@ -71,29 +78,35 @@ case "$flavour" in
     # still end the process (UBSAN_OPTIONS=halt_on_error=1) but the engine's
     # own can be suppressed by name.
     flags="$flags --enable-address-sanitizer --enable-undefined-sanitizer"
+    cc=clang cxx=clang++
     build_vars=(CC=clang CXX=clang++)
     make_vars=(EXTRA_CFLAGS=-fsanitize-recover=undefined)
     ext_cflags="-fsanitize=address,undefined -fno-sanitize=object-size -fno-omit-frame-pointer -DZEND_TRACK_ARENA_ALLOC"
     runtime=libclang_rt.asan-x86_64.so
+    tools=(clang libclang-rt-14-dev llvm)
     ;;
   tsan)
-    build_vars=(CC=clang CXX=clang++
-                "CFLAGS=-g -O1 -fsanitize=thread -fno-omit-frame-pointer"
+    # GCC's ThreadSanitizer: its runtime is a shared library that programs
+    # not built with it (Apache) can preload; clang 14's shared TSan runtime
+    # crashes any program here when preloaded, even /bin/true.
+    build_vars=("CFLAGS=-g -O1 -fsanitize=thread -fno-omit-frame-pointer"
                 "CXXFLAGS=-g -O1 -fsanitize=thread -fno-omit-frame-pointer"
                 "LDFLAGS=-fsanitize=thread")
     ext_cflags="-fsanitize=thread -fno-omit-frame-pointer"
-    runtime=libclang_rt.tsan-x86_64.so
+    # The engine loads modules with RTLD_DEEPBIND, which the sanitizer
+    # runtimes refuse; it already leaves it out under ASan and MSan.
+    source_edit='s/!defined(__SANITIZE_ADDRESS__) \&\& !__has_feature(memory_sanitizer)/& \&\& !defined(__SANITIZE_THREAD__) \&\& !__has_feature(thread_sanitizer)/'
+    runtime=libtsan.so.2
+    tools=(libtsan2)
     ;;
   *) log "unknown engine flavour '$flavour' (zts, asan or tsan)"; exit 2 ;;
 esac
-if [ "$flavour" != zts ]; then
-  for p in clang libclang-rt-14-dev llvm; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
-    log "installing $p for the $flavour engine"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$p" >&2 ||
-      { apt-get update -q >&2; DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$p" >&2; }
-  done
-fi
+for p in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
+  log "installing $p for the $flavour engine"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$p" >&2 ||
+    { apt-get update -q >&2; DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$p" >&2; }
+done
 
 # Newest listed version first; the newest may lack downloadable files.
 versions=()
@@ -104,7 +117,7 @@ zts_version_known() {
 
 # The default engine's key is its configure options alone, so that its
 # existing cache stays valid.
-flags_hash=$(printf '%s' "$flags${build_vars[*]:+ ${build_vars[*]}}${make_vars[*]:+ ${make_vars[*]}}" | sha1sum | cut -c1-12)
+flags_hash=$(printf '%s' "$flags${build_vars[*]:+ ${build_vars[*]}}${make_vars[*]:+ ${make_vars[*]}}${source_edit:+ $source_edit}" | sha1sum | cut -c1-12)
 
 # Debian versions carry characters ("~", ":") that are awkward in paths.
 folder_name() { printf '%s' "$1" | tr -c 'A-Za-z0-9.\n-' '_'; }
@@ -144,6 +157,10 @@ build_engine() {
   log "unpacking $tarball"
   tar -xJf "$tarball" -C "$work" --strip-components=1
   cd "$work"
+  if [ -n "$source_edit" ]; then
+    sed -i "$source_edit" Zend/zend_portability.h
+    grep -q 'memory_sanitizer) && !defined(__SANITIZE_THREAD__)' Zend/zend_portability.h || { log "could not edit Zend/zend_portability.h"; return 1; }
+  fi
   local jobs=${MLD_JOBS:-$(nproc)}
   log "configuring PHP $upstream ($flavour, thread-safe debug): $flags ${build_vars[*]} ${make_vars[*]}"
   # shellcheck disable=SC2086
@@ -187,6 +204,8 @@ if [ "$flavour" = zts ]; then
 else
   upper=$(printf '%s' "$flavour" | tr a-z A-Z)
   echo "${upper}_PREFIX=$prefix"
+  echo "${upper}_CC=$cc"
+  echo "${upper}_CXX=$cxx"
   echo "${upper}_CFLAGS=$ext_cflags"
-  echo "${upper}_RUNTIME=$(clang -print-file-name="$runtime")"
+  echo "${upper}_RUNTIME=$(realpath "$("$cc" -print-file-name="$runtime")")"
 fi
