@@ -94,8 +94,10 @@ case "$flavour" in
                 "LDFLAGS=-fsanitize=thread")
     ext_cflags="-fsanitize=thread -fno-omit-frame-pointer"
     # The engine loads modules with RTLD_DEEPBIND, which the sanitizer
-    # runtimes refuse; it already leaves it out under ASan and MSan.
-    source_edit='s/!defined(__SANITIZE_ADDRESS__) \&\& !__has_feature(memory_sanitizer)/& \&\& !defined(__SANITIZE_THREAD__) \&\& !__has_feature(thread_sanitizer)/'
+    # runtimes refuse, and resolves some functions through ifunc resolvers,
+    # which run before the runtime is set up; it leaves both out when
+    # clang says it builds with TSan, and GCC says so differently.
+    source_edit='s/!defined(__SANITIZE_ADDRESS__) \&\& !__has_feature(memory_sanitizer)/& \&\& !__has_feature(thread_sanitizer)/; s/__has_feature(thread_sanitizer)/(& || defined(__SANITIZE_THREAD__))/g'
     runtime=libtsan.so.2
     tools=(libtsan2)
     ;;
@@ -159,7 +161,7 @@ build_engine() {
   cd "$work"
   if [ -n "$source_edit" ]; then
     sed -i "$source_edit" Zend/zend_portability.h
-    grep -q 'memory_sanitizer) && !defined(__SANITIZE_THREAD__)' Zend/zend_portability.h || { log "could not edit Zend/zend_portability.h"; return 1; }
+    [ "$(grep -c '__SANITIZE_THREAD__' Zend/zend_portability.h)" = 2 ] || { log "could not edit Zend/zend_portability.h"; return 1; }
   fi
   local jobs=${MLD_JOBS:-$(nproc)}
   log "configuring PHP $upstream ($flavour, thread-safe debug): $flags ${build_vars[*]} ${make_vars[*]}"
