@@ -23,12 +23,17 @@ cxx=$(printf '%s\n' "$engine" | sed -n 's/^ASAN_CXX=//p')
 
 suppressions="$root/scripts/sanitizer-suppressions"
 export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer)
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0:strict_init_order=1"
+# Beyond the defaults: uses of stack memory after its function returned,
+# string functions reading past the terminator, and start-up order.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.txt"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.txt:print_suppressions=0"
 export MLD_SANITIZER_RUNTIME=$runtime
 
 build_ok=1
+# The extension also checks float division by zero (its time budget divides)
+# and the bounds of its local arrays, which -fsanitize=undefined leaves out.
+sanitize="$sanitize -fsanitize=float-divide-by-zero,local-bounds"
 build_extension asan "$prefix/bin/php-config" CC="$cc" CXX="$cxx" \
   "CFLAGS=-g -O1 $sanitize" "CXXFLAGS=-g -O1 $sanitize" "LDFLAGS=-fsanitize=address,undefined" || build_ok=0
 if [ "$build_ok" = 1 ]; then
