@@ -1,17 +1,18 @@
 <?php
 /*
  * The thread-race run's driver, started by scripts/races.sh with the engine
- * it checks: Apache with the event MPM (one child, many threads) under
- * valgrind's helgrind, once with the opcode cache and once without, each
+ * it checks: Apache with the event MPM (one child, many threads) under a race
+ * detector (ThreadSanitizer, with the engine built for it, or valgrind's
+ * helgrind), once with the opcode cache and once without, each
  * loaded by ab on 127.0.0.1 with a bounded number of concurrent requests that
  * register snapshots and logpoints, compile shared and per-request files,
- * fire the breakpoints and list what they produced. Then it reads helgrind's
- * reports and sorts them into races in this extension's code and races
+ * fire the breakpoints and list what they produced. Then it reads the
+ * detector's reports and sorts them into races in this extension's code and races
  * elsewhere. Exits 1 when a race is the extension's, when a response is
  * wrong or when the server logged a crash.
  *
- *     php races.php --out=DIR [--suppressions=FILE] [--preload=LIB] [--requests=N]
- *         [--concurrency=N] [--threads=N] [--tool=helgrind|none]
+ *     php races.php --tool=tsan|helgrind|none --out=DIR [--suppressions=FILE]
+ *         [--preload=LIBS] [--requests=N] [--concurrency=N] [--threads=N]
  *
  * --tool=none runs the same load without the detector (a quick check of the
  * application and of the responses).
@@ -26,8 +27,8 @@ $preload = $args['preload'] ?? null;
 $requests = (int) ($args['requests'] ?? 400);
 $concurrency = (int) ($args['concurrency'] ?? 8);
 $threads = (int) ($args['threads'] ?? 8);
-if (!in_array($tool, ['helgrind', 'none'], true) || $requests < 1 || $concurrency < 1 || $threads < 1) {
-    fwrite(STDERR, "usage: races.php --out=DIR [--suppressions=FILE] [--requests=N] [--concurrency=N] [--threads=N] [--tool=helgrind|none]\n");
+if (!in_array($tool, ['tsan', 'helgrind', 'none'], true) || $requests < 1 || $concurrency < 1 || $threads < 1) {
+    fwrite(STDERR, "usage: races.php --tool=tsan|helgrind|none --out=DIR [--suppressions=FILE] [--preload=LIBS] [--requests=N] [--concurrency=N] [--threads=N]\n");
     exit(2);
 }
 @mkdir($out, 0777, true);
@@ -162,23 +163,33 @@ $ini = [
     'log_errors' => 1,
 ];
 
-/* How helgrind is put in front of Apache. Apache's parent forks the child
- * that runs the threads; each process reports into its own file. */
+/* How the detector is put in front of Apache. Apache's parent forks the
+ * child that runs the threads; each process reports into its own file. The
+ * preloaded libraries are the sanitizer's runtime (Apache is not built with
+ * it) and races_untracked_shm.c. */
 function detector(string $tool, string $out, ?string $suppressions, ?string $preload): array
 {
+    // The engine's allocator hands memory from thread to thread in ways the
+    // detectors cannot follow; the C library's does it with locks they see.
+    $env = ['USE_ZEND_ALLOC' => '0', 'ZEND_DONT_UNLOAD_MODULES' => '1'];
+    if ($preload !== null) {
+        $env['LD_PRELOAD'] = $preload;
+    }
     if ($tool === 'none') {
         return [[], [], 15, 20];
+    }
+    if ($tool === 'tsan') {
+        $options = ["log_path=$out/tsan.report", 'halt_on_error=0', 'report_signal_unsafe=0', 'history_size=4',
+            'print_suppressions=1', 'second_deadlock_stack=1'];
+        if ($suppressions !== null) {
+            $options[] = "suppressions=$suppressions";
+        }
+        return [[], $env + ['TSAN_OPTIONS' => implode(' ', $options)], 60, 120];
     }
     $command = ['/usr/bin/valgrind', '--tool=helgrind', '-v', '--history-level=full', '--fair-sched=yes',
         "--log-file=$out/helgrind.report.%p", '--num-callers=40', '--error-limit=no', '--read-var-info=yes'];
     if ($suppressions !== null) {
         $command[] = "--suppressions=$suppressions";
-    }
-    // The engine's allocator hands memory from thread to thread in ways the
-    // tool cannot follow; the C library's does it with locks the tool sees.
-    $env = ['USE_ZEND_ALLOC' => '0', 'ZEND_DONT_UNLOAD_MODULES' => '1'];
-    if ($preload !== null) {
-        $env['LD_PRELOAD'] = $preload; // races_untracked_shm.c
     }
     return [$command, $env, 300, 600];
 }
@@ -273,13 +284,20 @@ foreach (['with the opcode cache' => ['opcache.enable' => 1], 'without the opcod
     }
 }
 
-/* helgrind's errors, one block each (it separates them with a line of
- * dashes), without the "==pid==" prefixes. */
-function reports(string $out): array
+/* The detector's reports, one block each: ThreadSanitizer's from its
+ * "WARNING: ThreadSanitizer:" line to its closing line of "=", helgrind's
+ * between its lines of dashes (without the "==pid==" prefixes). */
+function reports(string $tool, string $out): array
 {
     $found = [];
-    foreach (glob("$out/helgrind.report.*") as $file) {
-        $text = preg_replace('/^==\d+== ?/m', '', (string) file_get_contents($file));
+    foreach (glob("$out/$tool.report.*") as $file) {
+        $text = (string) file_get_contents($file);
+        if ($tool === 'tsan') {
+            preg_match_all('/^WARNING: ThreadSanitizer: .*?^={10,}$/ms', $text, $m);
+            $found = array_merge($found, $m[0]);
+            continue;
+        }
+        $text = preg_replace('/^==\d+== ?/m', '', $text);
         foreach (preg_split('/^-{20,}$/m', $text) as $block) {
             if (preg_match('/^(Possible data race|Thread #\d+: lock order|Thread #\d+ unlocked|Thread #\d+: Attempt to re-lock)/m', $block)) {
                 $found[] = trim($block);
@@ -289,24 +307,26 @@ function reports(string $out): array
     return $found;
 }
 
-/* The stacks of a report: each access ("Possible data race ..." and "This
- * conflicts with ...") and, where helgrind tells it, the allocation of the
- * memory raced on. The stacks of where each lock was first seen are left
- * out. */
+/* The stacks of a report: each access (helgrind's "Possible data race ..."
+ * and "This conflicts with ...", ThreadSanitizer's "Write of size ..." and
+ * "Previous read ...") and, where the detector tells it, the allocation of
+ * the memory raced on. Stacks of where locks or threads were created are
+ * left out. Frames are "function location". */
 function stacks(string $report): array
 {
     $stacks = ['access' => [], 'allocation' => []];
     $kind = null;
     foreach (explode("\n", $report) as $line) {
-        if (preg_match('/^\s*(at|by) 0x[0-9A-F]+: (.*)$/', $line, $m)) {
+        if (preg_match('/^\s*(?:(?:at|by) 0x[0-9A-F]+: |#\d+ )(.*)$/', $line, $m)) {
             if ($kind !== null) {
-                $stacks[$kind][array_key_last($stacks[$kind])][] = $m[2];
+                $stacks[$kind][array_key_last($stacks[$kind])][] = $m[1];
             }
             continue;
         }
         $kind = match (true) {
-            (bool) preg_match('/^(Possible data race|This conflicts with|Thread #\d+(?! was created| is the program))/', $line) => 'access',
-            (bool) preg_match("/^ ?Address .* alloc'd/", $line) => 'allocation',
+            (bool) preg_match('/^(Possible data race|This conflicts with|Thread #\d+(?! was created| is the program))/', $line),
+            (bool) preg_match('/^\s+(Previous )?(atomic )?(read|write|Read|Write|Atomic)\b.* of size/', $line) => 'access',
+            (bool) preg_match("/^ ?Address .* alloc'd|^\s+Location is heap block/", $line) => 'allocation',
             (bool) preg_match('/^Locks held/', $line) => $kind,
             default => null,
         };
@@ -350,7 +370,8 @@ function in_extension(string $report, string $ours, array $dataSymbols): bool
             return true;
         }
     }
-    if (preg_match_all('/inside data symbol "([^"]+)"/', $report, $m)) {
+    if (preg_match_all('/inside data symbol "([^"]+)"|Location is global \'([^\']+)\'/', $report, $m)) {
+        $m[1] = array_filter(array_merge($m[1], $m[2]));
         return (bool) array_intersect($m[1], $dataSymbols);
     }
     return false;
@@ -362,8 +383,8 @@ function first_frames(string $report): string
     $names = [];
     foreach (stacks($report)['access'] as $frames) {
         foreach ($frames as $frame) {
-            if (!str_starts_with($frame, '???')) {
-                $names[] = preg_replace('/\s*\(.*$/', '', preg_replace('/\(.*?\)\s*(?=\()/', '', $frame));
+            if (!str_starts_with($frame, '???') && !str_starts_with($frame, '<null>')) {
+                $names[] = preg_replace('/\(.*$/', '', preg_split('/\s+(?=[.\/(<])/', $frame)[0]);
                 break;
             }
         }
@@ -371,11 +392,11 @@ function first_frames(string $report): string
     return implode(' / ', $names);
 }
 
-/* The extension's frames: its module, or its source files by name (valgrind
- * shows file names without their folders). Its data symbols, mangled and
+/* The extension's frames: its module, or its source files by name (helgrind
+ * shows file names without their folders, ThreadSanitizer with them). Its data symbols, mangled and
  * not, name its process-wide variables. */
 $sources = array_map('basename', glob(dirname(__DIR__) . '/{core,ast,snapshot,logpoint}/*.{cpp,h}', GLOB_BRACE));
-$ours = '/moorlantern_debugger\.so|\((' . implode('|', array_map(fn($f) => preg_quote($f, '/'), $sources)) . '):\d+\)/';
+$ours = '/moorlantern_debugger\.so|[(\/](' . implode('|', array_map(fn($f) => preg_quote($f, '/'), $sources)) . '):\d+/';
 $module = ini_get('extension_dir') . '/moorlantern_debugger.so';
 $dataSymbols = [];
 foreach (['', ' -C'] as $demangle) {
@@ -386,17 +407,23 @@ foreach (['', ' -C'] as $demangle) {
     }
 }
 
-$all = reports($out);
+$all = reports($tool, $out);
 $extension = array_values(array_filter($all, fn($r) => in_extension($r, $ours, $dataSymbols)));
 $others = array_values(array_filter($all, fn($r) => !in_extension($r, $ours, $dataSymbols)));
-// helgrind -v lists the suppressions it used, with counts.
+// helgrind -v lists the suppressions it used, ThreadSanitizer's
+// print_suppressions the patterns it matched, with counts.
 $used = [];
-foreach (glob("$out/helgrind.report.*") as $file) {
-    preg_match_all('/used_suppression:\s+(\d+) (\S+) (\S+):\d+/', (string) file_get_contents($file), $m, PREG_SET_ORDER);
+foreach (glob("$out/$tool.report.*") as $file) {
+    $text = (string) file_get_contents($file);
+    preg_match_all('/used_suppression:\s+(\d+) (\S+) (\S+):\d+/', $text, $m, PREG_SET_ORDER);
     foreach ($m as [, $count, $name, $where]) {
         if ($suppressions !== null && basename($where) === basename($suppressions)) {
             $used[$name] = ($used[$name] ?? 0) + (int) $count;
         }
+    }
+    preg_match_all('/^\s*(\d+) (race|thread|mutex|signal|deadlock|called_from_lib):(\S+)$/m', $text, $m, PREG_SET_ORDER);
+    foreach ($m as [, $count, $type, $pattern]) {
+        $used["$type:$pattern"] = ($used["$type:$pattern"] ?? 0) + (int) $count;
     }
 }
 $suppressed = array_sum($used);

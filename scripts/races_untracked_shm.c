@@ -1,26 +1,43 @@
 /*
- * Preloaded into Apache by the thread-race run (scripts/races.sh), under
- * helgrind only. The opcode cache writes a compiled script into its shared
- * memory under its lock and then lets every thread read it without one: the
- * script is published through the cache's own lock-free hash, whose ordering
- * helgrind cannot see. Every read of cached code (the engine's executor, and
- * the extension reading names and strings of cached functions) would be a
- * report. This library tells helgrind not to track that memory.
+ * Preloaded into Apache by the thread-race run (scripts/races.sh). The
+ * opcode cache writes a compiled script into its shared memory under its
+ * lock and then lets every thread read it without one: the script is
+ * published through the cache's own lock-free hash, whose ordering neither
+ * helgrind nor ThreadSanitizer can see. Every read of cached code (the
+ * engine's executor, and the extension reading names and strings of cached
+ * functions) would be a report. This library tells the detector to leave
+ * that memory alone: helgrind through its client request, ThreadSanitizer
+ * through its benign-race annotation.
  *
  * The cache maps its segment in Apache's parent, before the child that runs
- * the threads is forked, and the engine loads the cache with RTLD_DEEPBIND,
- * so its mmap() cannot be interposed: the child looks for the segment in its
- * own map instead, as soon as it is forked. The segment is the only large
- * shared anonymous mapping of the server (Apache's scoreboard is a few
- * kilobytes).
+ * the threads is forked, and the engine loads the cache with RTLD_DEEPBIND
+ * (outside sanitizer builds), so its mmap() cannot be interposed: the child
+ * looks for the segment in its own map instead, as soon as it is forked. The
+ * segment is the only large shared anonymous mapping of the server (Apache's
+ * scoreboard is a few kilobytes).
  */
 #define _GNU_SOURCE
+#include <dlfcn.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <string.h>
 #include <valgrind/helgrind.h>
 
 #define UNTRACKED_MINIMUM (16UL << 20)
+
+typedef void (*benign_race_function)(const char *, int, const volatile void *, long, const char *);
+
+static void untrack(unsigned long start, unsigned long length)
+{
+	if (RUNNING_ON_VALGRIND) {
+		VALGRIND_HG_DISABLE_CHECKING(start, length);
+		return;
+	}
+	benign_race_function benign = (benign_race_function) dlsym(RTLD_DEFAULT, "AnnotateBenignRaceSized");
+	if (benign != NULL) {
+		benign(__FILE__, __LINE__, (const volatile void *) start, (long) length, "opcode cache segment");
+	}
+}
 
 static void untrack_shared_segments(void)
 {
@@ -36,7 +53,7 @@ static void untrack_shared_segments(void)
 			continue;
 		}
 		if (permissions[3] == 's' && strstr(line, "/dev/zero") != NULL && end - start >= UNTRACKED_MINIMUM) {
-			VALGRIND_HG_DISABLE_CHECKING(start, end - start);
+			untrack(start, end - start);
 		}
 	}
 	fclose(maps);
