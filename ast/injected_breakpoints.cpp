@@ -59,8 +59,9 @@ static HashTable *record_of(zend_string *full_path)
 
 /* The cache is storing a compilation of op_array's file: what this request's
  * latest compilation of the file placed becomes the file's record. Called
- * for every function of the file; the file's own code comes last and has no
- * function name. */
+ * for every function of the file; the file's own code is the one without a
+ * function name. The cache holds its lock, and no code holding
+ * injected_breakpoints_lock calls into the cache. */
 static size_t store_placements(zend_op_array *op_array, void *) noexcept
 {
 	if (op_array->function_name != nullptr || op_array->filename == nullptr) {
