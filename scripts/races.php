@@ -3,13 +3,14 @@
  * The thread-race run's driver, started by scripts/races.sh with the engine
  * it checks: Apache with the event MPM (one child, many threads) under a race
  * detector (ThreadSanitizer, with the engine built for it, or valgrind's
- * helgrind), once with the opcode cache and once without, each
- * loaded by ab on 127.0.0.1 with a bounded number of concurrent requests that
- * register snapshots and logpoints, compile shared and per-request files,
- * fire the breakpoints and list what they produced. Then it reads the
- * detector's reports and sorts them into races in this extension's code and races
+ * helgrind), once with the opcode cache and once without, each loaded by ab
+ * on 127.0.0.1 with a bounded number of concurrent requests that register
+ * snapshots and logpoints, compile shared and per-request files, fire the
+ * breakpoints and list what they produced. Then it reads the detector's
+ * reports and sorts them into races in this extension's code and races
  * elsewhere. Exits 1 when a race is the extension's, when a response is
- * wrong or when the server logged a crash.
+ * wrong, when a breakpoint stays silent after the load or when the server
+ * logged a crash.
  *
  *     php races.php --tool=tsan|helgrind|none --out=DIR [--suppressions=FILE]
  *         [--preload=LIBS] [--requests=N] [--concurrency=N] [--threads=N]
