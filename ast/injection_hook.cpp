@@ -294,14 +294,14 @@ static void breakpoint_ast_process(zend_ast *root) noexcept
 	    && path != nullptr && root != nullptr && root->kind == ZEND_AST_STMT_LIST) {
 		HashTable *snapshots = static_cast<HashTable *>(zend_hash_find_ptr(snapshots_by_file, path));
 		HashTable *logpoints = static_cast<HashTable *>(zend_hash_find_ptr(logpoints_by_file, path));
-		if (snapshots != nullptr || logpoints != nullptr) {
-			reset_injected_breakpoints(path);
-			if (snapshots != nullptr) {
-				inject_breakpoints(root, path, snapshots, snapshot_trigger);
-			}
-			if (logpoints != nullptr) {
-				inject_breakpoints(root, path, logpoints, logpoint_trigger);
-			}
+		/* Also a compilation that places nothing: if the cache keeps it, the
+		 * file's cached code carries no id. */
+		reset_injected_breakpoints(path);
+		if (snapshots != nullptr) {
+			inject_breakpoints(root, path, snapshots, snapshot_trigger);
+		}
+		if (logpoints != nullptr) {
+			inject_breakpoints(root, path, logpoints, logpoint_trigger);
 		}
 	}
 	if (previous_ast_process != nullptr) {

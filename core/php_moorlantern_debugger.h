@@ -82,6 +82,7 @@ ZEND_BEGIN_MODULE_GLOBALS(moorlantern_debugger)
     HashTable *logpoints_by_id;         /* id => logpoint record (owning) */
     HashTable *collected_messages;      /* list of messages of logpoints without callback */
     HashTable *ast_to_clean;            /* syntax-tree nodes allocated by the compile hook */
+    HashTable *placed_breakpoints;      /* full path => ids this request's latest compilation placed */
     double time_spent;                  /* seconds spent in trigger calls this request */
     double request_start;               /* wall-clock seconds at request start */
     uint64_t memory_used;               /* bytes of engine memory growth charged to breakpoints */
@@ -238,10 +239,12 @@ void injection_hook_request_init();
 void injection_hook_request_shutdown();
 zend_ast *build_trigger_statement(const char *function, zend_string *id, uint32_t line);
 
-/* ast: which breakpoint ids each file's compiled code carries, for the
- * whole process */
+/* ast: which breakpoint ids each file's cached code carries, for the whole
+ * process; a compilation's placements count once the cache stores it */
 void injected_breakpoints_module_init();
 void injected_breakpoints_module_shutdown();
+void injected_breakpoints_request_init();
+void injected_breakpoints_request_shutdown();
 void reset_injected_breakpoints(zend_string *full_path);
 void record_injected_breakpoint(zend_string *full_path, zend_string *id);
 zend_result is_breakpoint_injected(zend_string *full_path, zend_string *id);

@@ -11,27 +11,15 @@ engines=$(bash scripts/setup-engines.sh) || { echo "engine setup failed"; echo "
 nts_php_config=$(printf '%s\n' "$engines" | sed -n 's/^NTS_PHP_CONFIG=//p')
 zts_prefix=$(printf '%s\n' "$engines" | sed -n 's/^ZTS_PREFIX=//p')
 
-jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
-
-# shellcheck source=scripts/suite.sh
-. "$root/scripts/suite.sh"
-
-total_passed=0 total_failed=0 total_skipped=0
-
-# Runs the suite on one engine and adds up its results.
-run_engine() {
-  run_suite "$@" run-tests.log -j"$jobs"
-  total_passed=$((total_passed + suite_passed))
-  total_failed=$((total_failed + suite_failed))
-  total_skipped=$((total_skipped + suite_skipped))
-}
+# shellcheck source=scripts/suite-functions.sh
+. "$root/scripts/suite-functions.sh"
 
 build_ok=1
 build_extension nts "$nts_php_config" || build_ok=0
 build_extension zts "$zts_prefix/bin/php-config" || build_ok=0
 if [ "$build_ok" = 1 ]; then
-  run_engine nts "$("$nts_php_config" --php-binary)" /usr/lib/php/20220829/build/run-tests.php
-  run_engine zts "$zts_prefix/bin/php" "$zts_prefix/lib/php/build/run-tests.php"
+  run_suite nts "$("$nts_php_config" --php-binary)" /usr/lib/php/20220829/build/run-tests.php
+  run_suite zts "$zts_prefix/bin/php" "$zts_prefix/lib/php/build/run-tests.php"
 else
   total_failed=$((total_failed + 1))
 fi

@@ -14,15 +14,13 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-engines=$(bash scripts/setup-engines.sh --nts-only valgrind) || { echo "engine setup failed"; echo "0 passed, 1 failed, 0 skipped"; exit 1; }
+engines=$(bash scripts/setup-engines.sh nts) || { echo "engine setup failed"; echo "0 passed, 1 failed, 0 skipped"; exit 1; }
 nts_php_config=$(printf '%s\n' "$engines" | sed -n 's/^NTS_PHP_CONFIG=//p')
 
-jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+# shellcheck source=scripts/suite-functions.sh
+. "$root/scripts/suite-functions.sh"
 # Each test is one single-threaded valgrind process (and its children).
 test_jobs=${MLD_VALGRIND_JOBS:-$(nproc)}
-
-# shellcheck source=scripts/suite.sh
-. "$root/scripts/suite.sh"
 
 build_extension nts "$nts_php_config" || { echo "0 passed, 1 failed, 0 skipped"; exit 1; }
 
@@ -49,7 +47,7 @@ fi
 # it (the tests' helpers pass pcre.jit on to the processes they start).
 started=$(date +%s)
 run_suite nts "$("$nts_php_config" --php-binary)" /usr/lib/php/20220829/build/run-tests.php \
-  valgrind.log -m -j"$test_jobs" -d pcre.jit=0
+  -m -j"$test_jobs" -d pcre.jit=0
 seconds=$(($(date +%s) - started))
 
 # What valgrind said, per test (the whole reports stay in build/nts/tests).
@@ -59,5 +57,5 @@ for report in $(find "$root/build/nts/tests" -name '*.mem' | sort); do
 done
 echo "[valgrind] the suite took ${seconds} s with $test_jobs tests at a time"
 
-echo "$suite_passed passed, $suite_failed failed, $suite_skipped skipped"
-[ "$suite_failed" -eq 0 ]
+echo "$total_passed passed, $total_failed failed, $total_skipped skipped"
+[ "$total_failed" -eq 0 ]
