@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, and builds (or reuses) the
-# thread-safe debug engine. Prints the engine folders as the last two lines:
-#   NTS_PHP_CONFIG=...
-#   ZTS_PREFIX=...
+# Installs what the build and the tests need, and builds (or reuses) a
+# thread-safe debug engine of the given flavour:
+#   zts  (default) built with the system compiler; prints the engine folders
+#        as the last two lines:
+#          NTS_PHP_CONFIG=...
+#          ZTS_PREFIX=...
+#   asan the same engine built with clang, AddressSanitizer and
+#        UndefinedBehaviorSanitizer
+#   tsan the same engine built with GCC and ThreadSanitizer
+#   For these it prints FLAVOUR_PREFIX=..., FLAVOUR_CC=..., FLAVOUR_CXX=...
+#   and FLAVOUR_CFLAGS=... (compiler and flags to build an extension against
+#   it) and FLAVOUR_RUNTIME=... (the shared sanitizer runtime that a program
+#   not built with it, such as Apache, must preload to load the engine's
+#   module), FLAVOUR being ASAN or TSAN.
+# Each flavour is cached in its own folder, keyed by version and flags.
+# MLD_JOBS caps the build's parallel jobs (default: all cores).
 set -euo pipefail
 
+flavour=${1:-zts}
 cache_root=${MOORLANTERN_CACHE:-/var/cache/moorlantern_debugger}
 zts_flags="--enable-zts --enable-debug --disable-all --enable-cli --enable-opcache --with-apxs2=/usr/bin/apxs2"
 packages=(build-essential autoconf pkg-config bison re2c xz-utils dpkg-dev
@@ -35,10 +48,65 @@ enable_sources() {
     sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
     apt-get update -q >&2
   fi
-  if ! apt-cache showsrc php8.2 2>/dev/null | grep -q '^Version:'; then
+  # grep reads all of it: with -q it would stop early, and apt-cache's
+  # broken pipe would fail the test under pipefail.
+  if ! apt-cache showsrc php8.2 2>/dev/null | grep '^Version:' >/dev/null; then
     apt-get update -q >&2
   fi
 }
+
+# What each flavour adds to the thread-safe debug engine: configure
+# options, the configure variables (compiler and flags) and the make
+# variables, all part of the cache key, and the flags an extension built
+# against it must use as well.
+flags=$zts_flags
+build_vars=()
+make_vars=()
+source_edit=""
+cc=cc cxx=c++
+ext_cflags=""
+runtime=""
+tools=()
+case "$flavour" in
+  zts) ;;
+  asan)
+    # The engine's own options put -fsanitize late into its flags, after the
+    # configure checks, and add what its allocator needs under ASan
+    # (ZEND_TRACK_ARENA_ALLOC, no object-size check of its unions).
+    # The options make every UBSan finding fatal at once; made recoverable
+    # again (after them, through the Makefile's EXTRA_CFLAGS), findings
+    # still end the process (UBSAN_OPTIONS=halt_on_error=1) but the engine's
+    # own can be suppressed by name.
+    flags="$flags --enable-address-sanitizer --enable-undefined-sanitizer"
+    cc=clang cxx=clang++
+    build_vars=(CC=clang CXX=clang++)
+    make_vars=(EXTRA_CFLAGS=-fsanitize-recover=undefined)
+    ext_cflags="-fsanitize=address,undefined -fno-sanitize=object-size -fno-omit-frame-pointer -DZEND_TRACK_ARENA_ALLOC"
+    runtime=libclang_rt.asan-x86_64.so
+    tools=(clang libclang-rt-14-dev llvm)
+    ;;
+  tsan)
+    # GCC's ThreadSanitizer: its runtime is a shared library that programs
+    # not built with it (Apache) can preload; clang 14's shared TSan runtime
+    # crashes any program here when preloaded, even /bin/true.
+    build_vars=("CFLAGS=-g -O1 -fsanitize=thread -fno-omit-frame-pointer"
+                "CXXFLAGS=-g -O1 -fsanitize=thread -fno-omit-frame-pointer"
+                "LDFLAGS=-fsanitize=thread")
+    ext_cflags="-fsanitize=thread -fno-omit-frame-pointer"
+    # The engine loads modules with RTLD_DEEPBIND, which the sanitizer
+    # runtimes refuse; it already leaves it out under ASan and MSan.
+    source_edit='s/!defined(__SANITIZE_ADDRESS__) \&\& !__has_feature(memory_sanitizer)/& \&\& !defined(__SANITIZE_THREAD__) \&\& !__has_feature(thread_sanitizer)/'
+    runtime=libtsan.so.2
+    tools=(libtsan2)
+    ;;
+  *) log "unknown engine flavour '$flavour' (zts, asan or tsan)"; exit 2 ;;
+esac
+for p in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
+  log "installing $p for the $flavour engine"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$p" >&2 ||
+    { apt-get update -q >&2; DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$p" >&2; }
+done
 
 # Newest listed version first; the newest may lack downloadable files.
 versions=()
@@ -47,7 +115,9 @@ zts_version_known() {
   [ ${#versions[@]} -gt 0 ]
 }
 
-flags_hash=$(printf '%s' "$zts_flags" | sha1sum | cut -c1-12)
+# The default engine's key is its configure options alone, so that its
+# existing cache stays valid.
+flags_hash=$(printf '%s' "$flags${build_vars[*]:+ ${build_vars[*]}}${make_vars[*]:+ ${make_vars[*]}}${source_edit:+ $source_edit}" | sha1sum | cut -c1-12)
 
 # Debian versions carry characters ("~", ":") that are awkward in paths.
 folder_name() { printf '%s' "$1" | tr -c 'A-Za-z0-9.\n-' '_'; }
@@ -55,18 +125,17 @@ folder_name() { printf '%s' "$1" | tr -c 'A-Za-z0-9.\n-' '_'; }
 find_cached() {
   local v
   for v in "${versions[@]}"; do
-    local d="$cache_root/php-zts-$(folder_name "$v")-${flags_hash}"
+    local d="$cache_root/php-$flavour-$(folder_name "$v")-${flags_hash}"
     if [ -x "$d/bin/php" ] && [ -f "$d/.complete" ]; then echo "$d"; return 0; fi
   done
   return 1
 }
 
-enable_sources
-zts_version_known || { log "no php8.2 source package listed"; exit 1; }
-
-if ! zts_prefix=$(find_cached); then
+# Fetches the newest source that can be had, unpacks it into a work folder,
+# builds and installs it into the cache; prints the engine's folder.
+build_engine() {
   mkdir -p "$cache_root/src"
-  got=""
+  local got="" v upstream tarball
   for v in "${versions[@]}"; do
     upstream=${v%-*}; upstream=${upstream#*:}
     tarball="$cache_root/src/php8.2_${upstream}.orig.tar.xz"
@@ -79,42 +148,64 @@ if ! zts_prefix=$(find_cached); then
     fi
     [ -s "$tarball" ] && { got=$v; break; }
   done
-  [ -n "$got" ] || { log "no php8.2 source could be fetched"; exit 1; }
+  [ -n "$got" ] || { log "no php8.2 source could be fetched"; return 1; }
 
-  zts_prefix="$cache_root/php-zts-$(folder_name "$got")-${flags_hash}"
-  work="$cache_root/build-$(folder_name "$got")-${flags_hash}"
-  rm -rf "$work" "$zts_prefix"
+  local prefix="$cache_root/php-$flavour-$(folder_name "$got")-${flags_hash}"
+  local work="$cache_root/build-$flavour-$(folder_name "$got")-${flags_hash}"
+  rm -rf "$work" "$prefix"
   mkdir -p "$work"
   log "unpacking $tarball"
   tar -xJf "$tarball" -C "$work" --strip-components=1
   cd "$work"
-  jobs=$(nproc)
-  log "configuring PHP $upstream (ZTS debug): $zts_flags"
+  if [ -n "$source_edit" ]; then
+    sed -i "$source_edit" Zend/zend_portability.h
+    grep -q 'memory_sanitizer) && !defined(__SANITIZE_THREAD__)' Zend/zend_portability.h || { log "could not edit Zend/zend_portability.h"; return 1; }
+  fi
+  local jobs=${MLD_JOBS:-$(nproc)}
+  log "configuring PHP $upstream ($flavour, thread-safe debug): $flags ${build_vars[*]} ${make_vars[*]}"
   # shellcheck disable=SC2086
-  ./configure --prefix="$zts_prefix" $zts_flags >configure.log 2>&1 || { tail -40 configure.log >&2; exit 1; }
+  ./configure --prefix="$prefix" $flags "${build_vars[@]}" >configure.log 2>&1 || { tail -40 configure.log >&2; return 1; }
   log "building with $jobs jobs (progress: objects compiled)"
+  local total done_objs
   total=$(grep -c '^[^ ]*\.lo:' Makefile || true)
-  ( make -j"$jobs" >make.log 2>&1; echo $? >make.rc ) &
+  ( make -j"$jobs" "${make_vars[@]}" >make.log 2>&1; echo $? >make.rc ) &
   while [ ! -f make.rc ]; do
     sleep 20
     done_objs=$(find . -name '*.lo' | wc -l)
     log "  $done_objs of $total objects built"
   done
-  [ "$(cat make.rc)" = 0 ] || { tail -40 make.log >&2; exit 1; }
-  log "installing into $zts_prefix"
+  [ "$(cat make.rc)" = 0 ] || { tail -40 make.log >&2; return 1; }
+  log "installing into $prefix"
   # Apache's module is copied by hand: its own install step writes into
   # Apache's configuration and module folders, outside the cache.
-  make install-modules install-binaries install-build install-headers install-programs \
-    >install.log 2>&1 || { tail -40 install.log >&2; exit 1; }
-  mkdir -p "$zts_prefix/apache2"
-  cp libs/libphp.so "$zts_prefix/apache2/libphp.so"
+  make "${make_vars[@]}" install-modules install-binaries install-build install-headers install-programs \
+    >install.log 2>&1 || { tail -40 install.log >&2; return 1; }
+  mkdir -p "$prefix/apache2"
+  cp libs/libphp.so "$prefix/apache2/libphp.so"
   cd "$cache_root"
   rm -rf "$work"
-  touch "$zts_prefix/.complete"
-  log "ZTS engine ready in $zts_prefix"
+  touch "$prefix/.complete"
+  log "$flavour engine ready in $prefix"
+  echo "$prefix"
+}
+
+enable_sources
+zts_version_known || { log "no php8.2 source package listed"; exit 1; }
+
+if prefix=$(find_cached); then
+  log "reusing the $flavour engine in $prefix"
 else
-  log "reusing the ZTS engine in $zts_prefix"
+  prefix=$(build_engine) || exit 1
 fi
 
-echo "NTS_PHP_CONFIG=/usr/bin/php-config8.2"
-echo "ZTS_PREFIX=$zts_prefix"
+if [ "$flavour" = zts ]; then
+  echo "NTS_PHP_CONFIG=/usr/bin/php-config8.2"
+  echo "ZTS_PREFIX=$prefix"
+else
+  upper=$(printf '%s' "$flavour" | tr a-z A-Z)
+  echo "${upper}_PREFIX=$prefix"
+  echo "${upper}_CC=$cc"
+  echo "${upper}_CXX=$cxx"
+  echo "${upper}_CFLAGS=$ext_cflags"
+  echo "${upper}_RUNTIME=$(realpath "$("$cc" -print-file-name="$runtime")")"
+fi

@@ -35,9 +35,11 @@ $worker = <<<'PHP'
     $own = $locals['local'] === "value-$n" && array_values($snapshot['evaluatedExpressions']) === $expected;
     echo $own && $GLOBALS['from_callback'] ? 'own' : "mixed up: " . json_encode($snapshot);
     PHP;
-// Requests this short have a tiny average: let the budget be the whole of it.
+// Requests this short have a tiny average, and a busy machine or a sanitizer
+// build makes single firings slow: let the budget be no limit here.
 $server = TestServer::start(['worker.php' => $worker], ['opcache.enable' => 1,
-    'moorlantern_debugger.max_time_percentage' => 10000]);
+    'moorlantern_debugger.max_time_percentage' => 10000,
+    'moorlantern_debugger.max_time' => 100000]);
 $paths = [];
 for ($n = 0; $n < 2000; $n++) {
     $paths[] = "/worker.php?n=$n";
