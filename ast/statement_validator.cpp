@@ -136,6 +136,43 @@ static bool has_run_time_value(zend_ast *node, uint32_t depth)
 	return false;
 }
 
+/* Whether an array literal is somewhere in the expression. */
+static bool contains_array(zend_ast *node, uint32_t depth)
+{
+	if (node == nullptr || node->kind == ZEND_AST_ZVAL || depth > max_statement_depth) {
+		return false;
+	}
+	if (node->kind == ZEND_AST_ARRAY) {
+		return true;
+	}
+	if (zend_ast_is_list(node)) {
+		zend_ast_list *list = zend_ast_get_list(node);
+		for (uint32_t i = 0; i < list->children; i++) {
+			if (contains_array(list->child[i], depth + 1)) {
+				return true;
+			}
+		}
+		return false;
+	}
+	if (zend_ast_is_special(node)) {
+		return false;
+	}
+	for (uint32_t i = 0; i < zend_ast_get_num_children(node); i++) {
+		if (contains_array(node->child[i], depth + 1)) {
+			return true;
+		}
+	}
+	return false;
+}
+
+/* The key of an array element: the compiler builds an array of constants
+ * at compile time, and a key that folds to an array ([[] => 1], [[1][0]
+ * => 1] with [[1]], [[] + [] => 1]) is a fatal error there. */
+static bool is_compilable_key(zend_ast *key)
+{
+	return key == nullptr || has_run_time_value(key, 0) || !contains_array(key, 0);
+}
+
 /* isset() takes variables, elements and properties only. */
 static bool is_issettable(zend_ast *node)
 {
@@ -281,7 +318,8 @@ static bool refused_by_compiler(zend_ast *node)
 		case ZEND_AST_CLASS_NAME:
 			return !is_compilable_class(node->child[0]);
 		case ZEND_AST_ARRAY_ELEM:
-			return node->attr != 0; /* [&$x] makes $x a reference */
+			return node->attr != 0 /* [&$x] makes $x a reference */
+				|| !is_compilable_key(node->child[1]);
 		case ZEND_AST_CONDITIONAL: {
 			/* a ? b : c ? d : e needs parentheses */
 			zend_ast *inner = node->child[0];

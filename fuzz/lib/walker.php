@@ -51,7 +51,7 @@ function fuzz_statement_text(string $statement): string
 function fuzz_significant_tokens(string $text): array
 {
     $tokens = [];
-    foreach (token_get_all("<?php " . $text . ";") as $token) {
+    foreach (@token_get_all("<?php " . $text . ";") as $token) {
         if (is_array($token)) {
             if (in_array($token[0], [T_WHITESPACE, T_COMMENT, T_DOC_COMMENT, T_OPEN_TAG], true)) {
                 continue;
