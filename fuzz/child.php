@@ -127,7 +127,7 @@ function fuzz_is_argument_error(Throwable $e, string $function): bool
 /* Fires the breakpoint $id in a scope with locals of every kind and says
  * what went wrong: an exception that reached this code, output, or a
  * change to the scope or to anything the trap functions count. */
-function fuzz_fire(string $kind, string $id, array &$figures): array
+function fuzz_fire(string $kind, string $id, array &$figures, string $mode): array
 {
     $a = 'x';
     $b = 2;
@@ -148,7 +148,22 @@ function fuzz_fire(string $kind, string $id, array &$figures): array
     $problems = [];
     ob_start();
     // Called from this frame, so that what fires sees the locals above.
-    set_error_handler(fn () => true);
+    // The error handler of the input's mode sees the warnings of what runs
+    // there; one that throws must not throw out of the trigger.
+    set_error_handler(function (int $level, string $message) use ($mode) {
+        static $inside = false;
+        if ($mode === 'throw') {
+            throw new FuzzHandlerError($message);
+        }
+        if ($mode === 'reenter' && !$inside) {
+            $inside = true;
+            @moorlantern_debugger_valid_statement('strlen($s) > 1');
+            @moorlantern_debugger_add_snapshot('handler.php', 3, ['snapshotId' => 'dup', 'condition' => '$a']);
+            @moorlantern_debugger_snapshot('dup');
+            $inside = false;
+        }
+        return true;
+    });
     $fired = null;
     $thrown = null;
     try {
@@ -205,7 +220,7 @@ function fuzz_validate(array $input, int $number, array &$figures): array
                 . var_export($asCondition, true) . ', as expression ' . var_export($asExpression, true);
         }
         if ($verdict === true && $findings === []) {
-            $findings = array_merge($findings, fuzz_fire('snapshot', "c$number", $figures), fuzz_fire('logpoint', "e$number", $figures));
+            $findings = array_merge($findings, fuzz_fire('snapshot', "c$number", $figures, $input['fire'] ?? 'collect'), fuzz_fire('logpoint', "e$number", $figures, $input['fire'] ?? 'collect'));
         }
     }
     return [$verdict, $findings];
@@ -275,7 +290,7 @@ function fuzz_register(array $input, array &$figures): array
     $options = $arguments[$kind === 'snapshot' ? 2 : 4] ?? null;
     if ($result === true && is_array($options)) {
         if ($input['fire'] && isset($options['snapshotId']) && is_string($options['snapshotId']) && $findings === []) {
-            $findings = array_merge($findings, fuzz_fire($kind, $options['snapshotId'], $figures));
+            $findings = array_merge($findings, fuzz_fire($kind, $options['snapshotId'], $figures, $mode));
         }
     }
     return [$result, $findings];
@@ -294,6 +309,7 @@ function fuzz_argument(array $input): array
 
 $batch = unserialize(file_get_contents($argv[1]), ['allowed_classes' => false]);
 $memoryStart = memory_get_usage();
+$rssStart = getrusage()['ru_maxrss'] * 1024;
 $figures = ['fired' => 0];
 foreach ($batch as $number => $input) {
     fwrite(STDOUT, "B $number\n");
@@ -311,5 +327,5 @@ foreach ($batch as $number => $input) {
     $record = ['verdict' => $verdict, 'findings' => $findings, 'ms' => (hrtime(true) - $started) / 1e6];
     fwrite(STDOUT, "R $number " . json_encode($record, JSON_INVALID_UTF8_SUBSTITUTE | JSON_PARTIAL_OUTPUT_ON_ERROR) . "\n");
 }
-fwrite(STDOUT, 'DONE ' . json_encode(['memoryStart' => $memoryStart, 'memoryEnd' => memory_get_usage(),
-    'peak' => memory_get_peak_usage(), 'fired' => $figures['fired']]) . "\n");
+fwrite(STDOUT, 'DONE ' . json_encode(['memoryStart' => $memoryStart, 'rssStart' => $rssStart, 'memoryEnd' => memory_get_usage(),
+    'peak' => memory_get_peak_usage(), 'rss' => getrusage()['ru_maxrss'] * 1024, 'fired' => $figures['fired']]) . "\n");

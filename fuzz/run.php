@@ -7,7 +7,7 @@
  *
  * Settings (environment): FUZZ_PHP and FUZZ_EXTENSION_DIR (the engine and
  * the folder holding moorlantern_debugger.so), FUZZ_SECONDS (300),
- * FUZZ_SEED (random; printed), FUZZ_BATCH (inputs per child, 300),
+ * FUZZ_SEED (random; printed), FUZZ_BATCH (inputs per child, 200),
  * FUZZ_JOBS (children at once, 4), FUZZ_OUT (where findings are written),
  * FUZZ_ENGINE (a name for the engine in the report), FUZZ_CHILD_ENV
  * (extra environment for the children, "A=1 B=2").
@@ -32,7 +32,7 @@ final class FuzzRun
     private array $findings = [];
     private array $signatures = [];
     private int $childRuns = 0;
-    private array $memory = ['start' => [], 'end' => [], 'peak' => []];
+    private array $memory = ['start' => [], 'end' => [], 'peak' => [], 'rssStart' => [], 'rss' => []];
     private array $slowest = ['ms' => 0.0, 'input' => null];
     private int $fired = 0;
 
@@ -41,7 +41,7 @@ final class FuzzRun
         $this->php = getenv('FUZZ_PHP') ?: PHP_BINARY;
         $this->extensionDir = getenv('FUZZ_EXTENSION_DIR') ?: __DIR__ . '/../build/zts/extensions';
         $this->out = getenv('FUZZ_OUT') ?: __DIR__ . '/../build/fuzz';
-        $this->batchSize = (int) (getenv('FUZZ_BATCH') ?: 300);
+        $this->batchSize = (int) (getenv('FUZZ_BATCH') ?: 200);
         $this->jobs = (int) (getenv('FUZZ_JOBS') ?: 4);
         foreach (preg_split('/\s+/', trim((string) getenv('FUZZ_CHILD_ENV')), -1, PREG_SPLIT_NO_EMPTY) as $pair) {
             [$key, $value] = explode('=', $pair, 2) + [1 => ''];
@@ -202,6 +202,8 @@ final class FuzzRun
             $this->memory['start'][] = $report['done']['memoryStart'];
             $this->memory['end'][] = $report['done']['memoryEnd'];
             $this->memory['peak'][] = $report['done']['peak'];
+            $this->memory['rssStart'][] = $report['done']['rssStart'];
+            $this->memory['rss'][] = $report['done']['rss'];
             $this->fired += $report['done']['fired'];
         }
     }
@@ -396,8 +398,16 @@ final class FuzzRun
             echo "  $key: " . ($this->figures[$key] ?? 0) . "\n";
         }
         if ($this->memory['end'] !== []) {
-            printf("  child memory (bytes): at start %d to %d, at end %d to %d, peak up to %d\n",
-                min($this->memory['start']), max($this->memory['start']), min($this->memory['end']), max($this->memory['end']), max($this->memory['peak']));
+            $mb = fn (int $bytes) => sprintf('%.1f', $bytes / 1048576);
+            // The engine's allocator reports nothing when the system
+            // allocator is in use (under AddressSanitizer).
+            if (max($this->memory['peak']) > 0) {
+                printf("  request memory of a batch (MB): %s to %s at start, %s to %s at end, peak up to %s\n",
+                    $mb(min($this->memory['start'])), $mb(max($this->memory['start'])), $mb(min($this->memory['end'])),
+                    $mb(max($this->memory['end'])), $mb(max($this->memory['peak'])));
+            }
+            printf("  resident size of a child (MB): %s to %s after start-up, %s to %s at the end of its batch\n",
+                $mb(min($this->memory['rssStart'])), $mb(max($this->memory['rssStart'])), $mb(min($this->memory['rss'])), $mb(max($this->memory['rss'])));
         }
         printf("  slowest input: %.1f ms (%s)\n", $this->slowest['ms'], $this->slowest['input'] ?? '-');
         $count = $this->figures['findings'] ?? 0;

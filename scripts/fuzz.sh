@@ -13,8 +13,8 @@
 #   FUZZ_JOBS     children at a time (default 4); FUZZ_BATCH inputs each
 #
 # Prints the figures and exits non-zero on any finding; the inputs of the
-# findings are saved in build/fuzz/findings (replay one with
-# `php8.2 fuzz/run.php replay FILE` and the same FUZZ_PHP/FUZZ_EXTENSION_DIR).
+# findings are saved in build/fuzz/findings, and
+# `bash scripts/fuzz.sh replay FILE` runs one again on the same engine.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,7 +61,11 @@ elif [ "$engine" != asan ]; then
   exit 2
 fi
 
+export FUZZ_PHP="$php" FUZZ_EXTENSION_DIR="$root/build/fuzz-$engine/extensions" FUZZ_ENGINE="$label" \
+  FUZZ_CHILD_ENV="$child_env"
+if [ "${1:-}" = replay ]; then
+  FUZZ_OUT="$root/build/fuzz-replay" php8.2 -n -d extension=tokenizer "$root/fuzz/run.php" replay "$2"
+  exit
+fi
 rm -rf "$root/build/fuzz"
-FUZZ_PHP="$php" FUZZ_EXTENSION_DIR="$root/build/fuzz-$engine/extensions" FUZZ_ENGINE="$label" \
-  FUZZ_CHILD_ENV="$child_env" FUZZ_OUT="$root/build/fuzz" \
-  php8.2 -n -d extension=tokenizer -d memory_limit=2G "$root/fuzz/run.php"
+FUZZ_OUT="$root/build/fuzz" php8.2 -n -d extension=tokenizer -d memory_limit=2G "$root/fuzz/run.php"

@@ -67,7 +67,7 @@ final class FuzzInputs
     private function validation(string $source, string $statement, ?string $forbidden): array
     {
         return ['kind' => 'validate', 'source' => $source, 'statement' => $statement, 'forbidden' => $forbidden,
-            'handler' => $this->handlerMode()];
+            'handler' => $this->handlerMode(), 'fire' => $this->handlerMode()];
     }
 
     /* How the child's error handler treats the warnings of this input. */

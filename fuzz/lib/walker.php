@@ -56,7 +56,11 @@ function fuzz_significant_tokens(string $text): array
             if (in_array($token[0], [T_WHITESPACE, T_COMMENT, T_DOC_COMMENT, T_OPEN_TAG], true)) {
                 continue;
             }
-            $tokens[] = [$token[0], $token[1]];
+            $previous = $tokens === [] ? null : $tokens[count($tokens) - 1][0];
+            // After ::, -> and ?-> a keyword is a member's name (Foo::new).
+            $member = in_array($previous, [T_DOUBLE_COLON, T_OBJECT_OPERATOR, T_NULLSAFE_OBJECT_OPERATOR], true)
+                && $token[0] !== T_VARIABLE && $token[0] !== T_CLASS && preg_match('/^[A-Za-z_\x80-\xff][A-Za-z0-9_\x80-\xff]*$/', $token[1]);
+            $tokens[] = [$member ? T_STRING : $token[0], $token[1]];
         } else {
             $tokens[] = [$token, $token];
         }
