@@ -322,8 +322,35 @@ final class FuzzRun
         return [];
     }
 
+    /* The judge must see what it is meant to see on this PHP before its
+     * silence means anything. */
+    private function checkJudge(): ?string
+    {
+        $forbidden = ['$a = 1', '$a++', '$o->m()', 'new Foo', '`ls`', 'include "f"', 'system("id")', 'STRLEN($s)',
+            '$f()', 'Foo::bar()', "array_map('system', \$a)", 'settype($a, "int")', 'unserialize($s)', '[&$a]',
+            '$a ?? 1', '@$a', 'fn () => 1', 'print 1', 'exit', '"{$o->m()}"', 'money_format(1)', 'strlen(...)'];
+        $clean = ['$x > 1', "isset(\$a['k']) && !empty(\$b)", 'strlen($s)', '\strlen($s)', "array_map('strlen', \$a)",
+            "unserialize(\$s, ['allowed_classes' => false])", 'const X = 1', 'Foo::class', 'Foo::new', '"$a {$b[1]}"',
+            'FuzzPure::twice(1)', 'array_filter($a, null)', '[1, 2][0]'];
+        foreach ($forbidden as $statement) {
+            if (fuzz_forbidden_constructs($statement) === []) {
+                return "the judge finds nothing forbidden in $statement";
+            }
+        }
+        foreach ($clean as $statement) {
+            if (($constructs = fuzz_forbidden_constructs($statement)) !== []) {
+                return "the judge finds {$constructs[0]} in $statement";
+            }
+        }
+        return null;
+    }
+
     public function run(int $seconds, int $seed): int
     {
+        if (($problem = $this->checkJudge()) !== null) {
+            echo "[fuzz] $problem\n";
+            return 2;
+        }
         $engine = getenv('FUZZ_ENGINE') ?: $this->php;
         $version = trim((string) shell_exec(escapeshellarg($this->php) . ' -n -r ' . escapeshellarg('echo PHP_VERSION, PHP_ZTS ? " ZTS" : " NTS", PHP_DEBUG ? " debug" : "";')));
         echo "[fuzz] engine: $engine ($version)\n[fuzz] seed: $seed (FUZZ_SEED=$seed repeats this run)\n"
