@@ -166,8 +166,8 @@ static bool contains_array(zend_ast *node, uint32_t depth)
 }
 
 /* The key of an array element: the compiler builds an array of constants
- * at compile time, and a key that folds to an array ([[] => 1], [[1][0]
- * => 1] with [[1]], [[] + [] => 1]) is a fatal error there. */
+ * at compile time, and a key that folds to an array ([[] => 1],
+ * [[[1]][0] => 1], [[] + [] => 1]) is a fatal error there. */
 static bool is_compilable_key(zend_ast *key)
 {
 	return key == nullptr || has_run_time_value(key, 0) || !contains_array(key, 0);
