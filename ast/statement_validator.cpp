@@ -100,6 +100,13 @@ static zend_result validate_static_call(zend_ast *call, uint32_t depth)
 	return validate_node(call->child[2], depth + 1);
 }
 
+/* $GLOBALS itself. */
+static bool is_globals_variable(zend_ast *node)
+{
+	return node != nullptr && node->kind == ZEND_AST_VAR && is_string_leaf(node->child[0])
+		&& zend_string_equals_literal(zend_ast_get_str(node->child[0]), "GLOBALS");
+}
+
 /* Whether the value of the expression is only known at run time: the
  * compiler folds expressions of literals, and some operations refuse a
  * folded operand with a compile error, which would end the request. */
@@ -107,6 +114,9 @@ static bool has_run_time_value(zend_ast *node, uint32_t depth)
 {
 	if (node == nullptr || node->kind == ZEND_AST_ZVAL || depth > max_statement_depth) {
 		return false;
+	}
+	if ((node->kind == ZEND_AST_ISSET || node->kind == ZEND_AST_EMPTY) && is_globals_variable(node->child[0])) {
+		return false; /* isset($GLOBALS) is true to the compiler, empty($GLOBALS) false */
 	}
 	if (node->kind == ZEND_AST_VAR) {
 		return true;

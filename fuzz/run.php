@@ -160,10 +160,11 @@ final class FuzzRun
      * failed assertion or a fatal error. */
     private function faultReport(string $stderr): ?string
     {
+        // The cause first: a fatal error also leaks what the request held.
         $patterns = [
-            '/^=+\d*=+ *ERROR: AddressSanitizer.*$/m', '/^.*ERROR: LeakSanitizer.*$/m', '/^.*runtime error: .*$/m',
-            '/^=== Total \d+ memory leaks detected ===$/m', '/^.*Freeing 0x[0-9a-f]+ \(\d+ bytes\).*$/m',
-            '/^.*Assertion .* failed.*$/m', '/^.*(PHP )?Fatal error: .*$/m', '/^Segmentation fault.*$/m',
+            '/^.*ERROR: AddressSanitizer.*$/m', '/^.*runtime error: .*$/m', '/^.*Assertion .* failed.*$/m',
+            '/^.*(PHP )?Fatal error: .*$/m', '/^.*ERROR: LeakSanitizer.*$/m', '/^=== Total \d+ memory leaks detected ===$/m',
+            '/^.*Freeing 0x[0-9a-f]+ \(\d+ bytes\).*$/m', '/^Segmentation fault.*$/m',
         ];
         foreach ($patterns as $pattern) {
             if (preg_match($pattern, $stderr, $m)) {

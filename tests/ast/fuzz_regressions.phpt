@@ -23,6 +23,8 @@ $statements = [
     '(1 + 1)::X',
     '(1 ? 2 : $a)::X',
     '(1 || $a)::X',
+    '(empty($GLOBALS))::class',
+    '(isset($GLOBALS))::X',
     '$x instanceof (1)',
     "('static')::X",
     "('\\\\self')::X",
@@ -46,6 +48,7 @@ $statements = [
     'static::class',
     '$x instanceof static',
     '$x instanceof ($a)',
+    '(empty($GLOBALS["a"]))::class',
 ];
 print_verdicts($statements);
 
@@ -71,6 +74,8 @@ $a{0} => fail [Condition contains invalid operations]
 (1 + 1)::X => fail [Condition contains invalid operations]
 (1 ? 2 : $a)::X => fail [Condition contains invalid operations]
 (1 || $a)::X => fail [Condition contains invalid operations]
+(empty($GLOBALS))::class => fail [Condition contains invalid operations]
+(isset($GLOBALS))::X => fail [Condition contains invalid operations]
 $x instanceof (1) => fail [Condition contains invalid operations]
 ('static')::X => fail [Condition contains invalid operations]
 ('\\self')::X => fail [Condition contains invalid operations]
@@ -93,4 +98,5 @@ const X = 1 => pass
 static::class => pass
 $x instanceof static => pass
 $x instanceof ($a) => pass
-10 messages; the request goes on
+(empty($GLOBALS["a"]))::class => pass
+11 messages; the request goes on
