@@ -25,6 +25,7 @@ $statements = [
     '(1 || $a)::X',
     '(empty($GLOBALS))::class',
     '(isset($GLOBALS))::X',
+    '$o->p instanceof (empty($GLOBALS))',
     '$x instanceof (1)',
     "('static')::X",
     "('\\\\self')::X",
@@ -76,6 +77,7 @@ $a{0} => fail [Condition contains invalid operations]
 (1 || $a)::X => fail [Condition contains invalid operations]
 (empty($GLOBALS))::class => fail [Condition contains invalid operations]
 (isset($GLOBALS))::X => fail [Condition contains invalid operations]
+$o->p instanceof (empty($GLOBALS)) => fail [Condition contains invalid operations]
 $x instanceof (1) => fail [Condition contains invalid operations]
 ('static')::X => fail [Condition contains invalid operations]
 ('\\self')::X => fail [Condition contains invalid operations]
