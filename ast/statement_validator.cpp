@@ -305,6 +305,26 @@ static bool is_compilable_constant(zend_ast *element)
 		&& is_plain_constant_expression(element->child[1], 0);
 }
 
+/* The condition of a conditional: a ? b : c ? d : e (and a ? b : c ?: d,
+ * a ?: b ? c : d) needs parentheses. Parentheses do not survive the
+ * compiler's folding of a constant condition, which puts the chosen branch
+ * in place of the whole: 1 ? $a ? 2 : 3 : 4 in parentheses becomes the bare
+ * $a ? 2 : 3. */
+static bool is_refused_as_condition(zend_ast *condition, bool outer_is_full, uint32_t depth)
+{
+	if (condition == nullptr || condition->kind != ZEND_AST_CONDITIONAL || depth > max_statement_depth) {
+		return false;
+	}
+	if (condition->attr != ZEND_PARENTHESIZED_CONDITIONAL) {
+		return condition->child[1] != nullptr || outer_is_full;
+	}
+	if (has_run_time_value(condition->child[0], 0)) {
+		return false;
+	}
+	return is_refused_as_condition(condition->child[1], outer_is_full, depth + 1)
+		|| is_refused_as_condition(condition->child[2], outer_is_full, depth + 1);
+}
+
 /* Forms the parser accepts but the compiler refuses with a fatal error, or
  * that write: they fail here, before they can end a request at a
  * breakpoint. */
@@ -330,13 +350,8 @@ static bool refused_by_compiler(zend_ast *node)
 		case ZEND_AST_ARRAY_ELEM:
 			return node->attr != 0 /* [&$x] makes $x a reference */
 				|| !is_compilable_key(node->child[1]);
-		case ZEND_AST_CONDITIONAL: {
-			/* a ? b : c ? d : e needs parentheses */
-			zend_ast *inner = node->child[0];
-			return inner != nullptr && inner->kind == ZEND_AST_CONDITIONAL
-				&& inner->attr != ZEND_PARENTHESIZED_CONDITIONAL
-				&& (inner->child[1] != nullptr || node->child[1] != nullptr);
-		}
+		case ZEND_AST_CONDITIONAL:
+			return is_refused_as_condition(node->child[0], node->child[1] != nullptr, 0);
 		case ZEND_AST_ARRAY: {
 			zend_ast_list *elements = zend_ast_get_list(node);
 			for (uint32_t i = 0; i < elements->children; i++) {

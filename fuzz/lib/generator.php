@@ -131,6 +131,7 @@ final class FuzzGenerator
                 }
                 return self::pick(['(1 ? 2 : $a)::X', '(1 || $a)::X', '(true ?: $a)::$p', '(0 && $a)::class',
                     '(empty($GLOBALS))::class', '(isset($GLOBALS))::X', 'isset($GLOBALS) instanceof Foo', '(!$GLOBALS)::X',
+                    '[(1 ? $a ? 2 : 3 : 4) ?: 5]', '[(1 ? $a ?: 2 : 4) ? 5 : 6]', '[(0 ? 1 : $a ? 2 : 3) ? 4 : 5]',
                     '$x instanceof (1 ? "Foo" : $a)', '(1 ? 2 : $a) instanceof Foo', 'Foo::class', '$o::class', 'static::class', 'self::class', 'Foo::BAR', 'static::BAR',
                     'FuzzPure::LIMIT', 'Foo::$p', 'FuzzPure::$count', '$o::LIMIT', '(1)::X', '(1 + 1)::BAR', "('Foo')::BAR",
                     '(1)::$p', '$x instanceof (1)', "('')::X", '(null)::class', '("Foo")::class', '(FUZZ_CONST)::X', '(true)::$p',

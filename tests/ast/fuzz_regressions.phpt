@@ -38,6 +38,9 @@ $statements = [
     '[[] => 1]',
     '[([] + []) => 1]',
     '[(1 ? [] : $a) => 2]',
+    '[(1 ? $a ? 2 : 3 : 4) ?: 5]',
+    '[(1 ? $a ? 2 : 3 : 4) ? 5 : 6]',
+    '[(1 ? $a ?: 2 : 4) ? 5 : 6]',
     // near them, and fine
     'const X = 1',
     '1; const Y = [1, 2][0] + PHP_INT_MAX',
@@ -50,6 +53,9 @@ $statements = [
     '$x instanceof static',
     '$x instanceof ($a)',
     '(empty($GLOBALS["a"]))::class',
+    '[(1 ? ($a ? 2 : 3) : 4) ?: 5]',
+    '[(1 ? $a ?: 2 : 4) ?: 5]',
+    '[($b ? $a ? 2 : 3 : 4) ?: 5]',
 ];
 print_verdicts($statements);
 
@@ -90,6 +96,9 @@ $x instanceof ('static') => fail [Condition contains invalid operations]
 [[] => 1] => fail [Condition contains invalid operations]
 [([] + []) => 1] => fail [Condition contains invalid operations]
 [(1 ? [] : $a) => 2] => fail [Condition contains invalid operations]
+[(1 ? $a ? 2 : 3 : 4) ?: 5] => fail [Condition contains invalid operations]
+[(1 ? $a ? 2 : 3 : 4) ? 5 : 6] => fail [Condition contains invalid operations]
+[(1 ? $a ?: 2 : 4) ? 5 : 6] => fail [Condition contains invalid operations]
 const X = 1 => pass
 1; const Y = [1, 2][0] + PHP_INT_MAX => pass
 [$a => 1] => pass
@@ -101,4 +110,7 @@ static::class => pass
 $x instanceof static => pass
 $x instanceof ($a) => pass
 (empty($GLOBALS["a"]))::class => pass
-11 messages; the request goes on
+[(1 ? ($a ? 2 : 3) : 4) ?: 5] => pass
+[(1 ? $a ?: 2 : 4) ?: 5] => pass
+[($b ? $a ? 2 : 3 : 4) ?: 5] => pass
+14 messages; the request goes on
