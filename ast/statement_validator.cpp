@@ -106,6 +106,13 @@ static zend_result validate_static_call(zend_ast *call, uint32_t depth)
 	return validate_node(call->child[2], depth + 1);
 }
 
+/* $GLOBALS itself. */
+static bool is_globals_variable(zend_ast *node)
+{
+	return node != nullptr && node->kind == ZEND_AST_VAR && is_string_leaf(node->child[0])
+		&& zend_string_equals_literal(zend_ast_get_str(node->child[0]), "GLOBALS");
+}
+
 /* Whether the value of the expression is only known at run time: the
  * compiler folds expressions of literals, and some operations refuse a
  * folded operand with a compile error, which would end the request. */
@@ -114,8 +121,16 @@ static bool has_run_time_value(zend_ast *node, uint32_t depth)
 	if (node == nullptr || node->kind == ZEND_AST_ZVAL || depth > max_statement_depth) {
 		return false;
 	}
+	if ((node->kind == ZEND_AST_ISSET || node->kind == ZEND_AST_EMPTY) && is_globals_variable(node->child[0])) {
+		return false; /* isset($GLOBALS) is true to the compiler, empty($GLOBALS) false */
+	}
 	if (node->kind == ZEND_AST_VAR) {
 		return true;
+	}
+	if (node->kind == ZEND_AST_CONDITIONAL || node->kind == ZEND_AST_AND || node->kind == ZEND_AST_OR) {
+		/* Folded to one operand, or to a bool, when the first is constant:
+		 * (1 ? 2 : $a) is 2 to the compiler. */
+		return has_run_time_value(node->child[0], depth + 1);
 	}
 	if (zend_ast_is_list(node)) {
 		zend_ast_list *list = zend_ast_get_list(node);
@@ -152,18 +167,131 @@ static bool is_issettable(zend_ast *node)
 	}
 }
 
-/* A class given by an expression: once the compiler knows its value (it
- * folds literals and the constants of classes already declared), anything
- * but a name is "Illegal class name", a fatal error. */
-static bool refused_class_reference(zend_ast *class_node)
+static bool is_class_keyword(const char *name, size_t length)
 {
-	if (class_node == nullptr) {
+	return zend_binary_strcasecmp(name, length, "self", 4) == 0
+		|| zend_binary_strcasecmp(name, length, "parent", 6) == 0
+		|| zend_binary_strcasecmp(name, length, "static", 6) == 0;
+}
+
+/* The class of Foo::X, Foo::$p, Foo::class and instanceof Foo: a name or a
+ * string, or an expression whose value is only known at run time. The
+ * compiler folds the others, and a folded class that is no string (1,
+ * true, PHP_INT_MAX) is a fatal error; so is self, parent or static
+ * written as a string or with a leading backslash. */
+static bool is_compilable_class(zend_ast *node)
+{
+	if (node == nullptr) {
 		return false;
 	}
-	if (class_node->kind == ZEND_AST_ZVAL) {
-		return Z_TYPE_P(zend_ast_get_zval(class_node)) != IS_STRING;
+	if (node->kind != ZEND_AST_ZVAL) {
+		return has_run_time_value(node, 0);
 	}
-	return !has_run_time_value(class_node, 0);
+	zval *value = zend_ast_get_zval(node);
+	if (Z_TYPE_P(value) != IS_STRING) {
+		return false;
+	}
+	if (node->attr == ZEND_NAME_NOT_FQ) {
+		return true;
+	}
+	const char *name = Z_STRVAL_P(value);
+	size_t length = Z_STRLEN_P(value);
+	if (length > 0 && name[0] == '\\') {
+		name++;
+		length--;
+	}
+	return !is_class_keyword(name, length);
+}
+
+/* What a constant declaration may give its constant: literals, constants
+ * and operators over them. The compiler refuses anything else (variables,
+ * calls, casts, isset, static::) in a constant expression with a fatal
+ * error; class constants are left out as well, for self and static. */
+static bool is_plain_constant_expression(zend_ast *node, uint32_t depth)
+{
+	if (node == nullptr) {
+		return true;
+	}
+	if (depth > max_statement_depth) {
+		return false;
+	}
+	switch (node->kind) {
+		case ZEND_AST_ZVAL:
+			return true;
+		case ZEND_AST_CONST:
+			return is_string_leaf(node->child[0]);
+		case ZEND_AST_DIM:
+			if (node->attr & ZEND_DIM_ALTERNATIVE_SYNTAX) {
+				return false;
+			}
+			break;
+		case ZEND_AST_ARRAY_ELEM:
+			if (node->attr != 0) {
+				return false;
+			}
+			break;
+		case ZEND_AST_ARRAY:
+		case ZEND_AST_BINARY_OP:
+		case ZEND_AST_GREATER:
+		case ZEND_AST_GREATER_EQUAL:
+		case ZEND_AST_AND:
+		case ZEND_AST_OR:
+		case ZEND_AST_UNARY_OP:
+		case ZEND_AST_UNARY_PLUS:
+		case ZEND_AST_UNARY_MINUS:
+		case ZEND_AST_CONDITIONAL:
+			break;
+		default:
+			return false;
+	}
+	if (zend_ast_is_list(node)) {
+		zend_ast_list *list = zend_ast_get_list(node);
+		for (uint32_t i = 0; i < list->children; i++) {
+			if (!is_plain_constant_expression(list->child[i], depth + 1)) {
+				return false;
+			}
+		}
+		return true;
+	}
+	for (uint32_t i = 0; i < zend_ast_get_num_children(node); i++) {
+		if (!is_plain_constant_expression(node->child[i], depth + 1)) {
+			return false;
+		}
+	}
+	return true;
+}
+
+/* const X = ...: a constant expression, and a name other than true, false
+ * and null, which the compiler refuses to declare. */
+static bool is_compilable_constant(zend_ast *element)
+{
+	zend_ast *name = element->child[0];
+	if (!is_string_leaf(name)) {
+		return false;
+	}
+	zend_string *text = zend_ast_get_str(name);
+	return zend_get_special_const(ZSTR_VAL(text), ZSTR_LEN(text)) == nullptr
+		&& is_plain_constant_expression(element->child[1], 0);
+}
+
+/* The condition of a conditional: a ? b : c ? d : e (and a ? b : c ?: d,
+ * a ?: b ? c : d) needs parentheses. Parentheses do not survive the
+ * compiler's folding of a constant condition, which puts the chosen branch
+ * in place of the whole: 1 ? $a ? 2 : 3 : 4 in parentheses becomes the bare
+ * $a ? 2 : 3. */
+static bool is_refused_as_condition(zend_ast *condition, bool outer_is_full, uint32_t depth)
+{
+	if (condition == nullptr || condition->kind != ZEND_AST_CONDITIONAL || depth > max_statement_depth) {
+		return false;
+	}
+	if (condition->attr != ZEND_PARENTHESIZED_CONDITIONAL) {
+		return condition->child[1] != nullptr || outer_is_full;
+	}
+	if (has_run_time_value(condition->child[0], 0)) {
+		return false;
+	}
+	return is_refused_as_condition(condition->child[1], outer_is_full, depth + 1)
+		|| is_refused_as_condition(condition->child[2], outer_is_full, depth + 1);
 }
 
 /* Forms the parser accepts but the compiler refuses with a fatal error, or
@@ -173,35 +301,33 @@ static bool refused_by_compiler(zend_ast *node)
 {
 	switch (node->kind) {
 		case ZEND_AST_DIM:
-			/* $a[] for reading, and $a{1}: the parser still knows the
-			 * removed brace syntax, which only the compiler refuses */
+			/* $a[] for reading; $a{0}, which only parses to be refused */
 			return node->child[1] == nullptr || (node->attr & ZEND_DIM_ALTERNATIVE_SYNTAX) != 0;
+		case ZEND_AST_CLASS_CONST:
+		case ZEND_AST_STATIC_PROP:
+			return !is_compilable_class(node->child[0]);
+		case ZEND_AST_CONST_ELEM:
+			return !is_compilable_constant(node);
 		case ZEND_AST_ISSET:
 			return !is_issettable(node->child[0]);
 		case ZEND_AST_CAST:
 			return node->attr == IS_NULL; /* (unset) */
 		case ZEND_AST_INSTANCEOF:
-			return !has_run_time_value(node->child[0], 0) || refused_class_reference(node->child[1]);
+			return !has_run_time_value(node->child[0], 0) || !is_compilable_class(node->child[1]);
 		case ZEND_AST_CLASS_NAME:
-		case ZEND_AST_CLASS_CONST:
-		case ZEND_AST_STATIC_PROP:
-			return refused_class_reference(node->child[0]);
+			return !is_compilable_class(node->child[0]);
 		case ZEND_AST_ARRAY_ELEM: {
 			if (node->attr != 0) {
 				return true; /* [&$x] makes $x a reference */
 			}
-			/* A key the compiler folds into an array ([[1] => 2], or a
-			 * class constant holding one) is "Illegal offset type". */
+			/* A key the compiler folds ([[1] => 2], or a class constant
+			 * holding an array) may fold into an array: "Illegal offset
+			 * type". */
 			zend_ast *key = node->child[1];
 			return key != nullptr && key->kind != ZEND_AST_ZVAL && !has_run_time_value(key, 0);
 		}
-		case ZEND_AST_CONDITIONAL: {
-			/* a ? b : c ? d : e needs parentheses */
-			zend_ast *inner = node->child[0];
-			return inner != nullptr && inner->kind == ZEND_AST_CONDITIONAL
-				&& inner->attr != ZEND_PARENTHESIZED_CONDITIONAL
-				&& (inner->child[1] != nullptr || node->child[1] != nullptr);
-		}
+		case ZEND_AST_CONDITIONAL:
+			return is_refused_as_condition(node->child[0], node->child[1] != nullptr, 0);
 		case ZEND_AST_ARRAY: {
 			zend_ast_list *elements = zend_ast_get_list(node);
 			for (uint32_t i = 0; i < elements->children; i++) {
