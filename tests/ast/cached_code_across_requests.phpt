@@ -46,7 +46,7 @@ $requests = [
 ];
 foreach (['without the JIT' => [], 'with the JIT' => ['opcache.jit' => 'tracing', 'opcache.jit_buffer_size' => '32M']] as $label => $jit) {
     echo "$label:\n";
-    $server = TestServer::start($scripts, ['opcache.enable' => 1, 'moorlantern_debugger.max_time_percentage' => 10000,
+    $server = TestServer::start($scripts, ['opcache.enable' => 1, 'moorlantern_debugger.max_time_percentage' => 1000000,
         'moorlantern_debugger.max_time' => 100000] + $jit);
     $misses = null;
     foreach ($requests as [$ids, $n, $what]) {

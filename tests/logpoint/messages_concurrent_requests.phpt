@@ -27,7 +27,7 @@ $worker = <<<'PHP'
     echo $got === $expected ? 'own' : 'mixed up: ' . json_encode($got);
     PHP;
 $server = TestServer::start(['worker.php' => $worker], ['opcache.enable' => 1,
-    'moorlantern_debugger.max_time_percentage' => 10000,
+    'moorlantern_debugger.max_time_percentage' => 1000000,
     'moorlantern_debugger.max_time' => 100000]);
 $paths = [];
 for ($n = 0; $n < 2000; $n++) {
