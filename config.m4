@@ -10,7 +10,7 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
   PHP_REQUIRE_CXX()
   PHP_CXX_COMPILE_STDCXX([17], [mandatory], [MOORLANTERN_DEBUGGER_STDCXX])
 
-  mld_core_sources="core/module.cpp core/request_tables.cpp core/settings.cpp core/request_accounting.cpp core/cache_invalidation.cpp core/trigger_gate.cpp core/compiled_code.cpp core/array_keys.cpp"
+  mld_core_sources="core/module.cpp core/request_tables.cpp core/settings.cpp core/request_accounting.cpp core/cache_invalidation.cpp core/trigger_gate.cpp core/compiled_code.cpp core/direct_evaluation.cpp core/array_keys.cpp"
   mld_ast_sources="ast/ast_module.cpp ast/function_whitelist.cpp ast/statement_validator.cpp ast/call_arguments.cpp ast/injected_breakpoints.cpp ast/injection_hook.cpp"
   mld_snapshot_sources="snapshot/snapshot_registry.cpp snapshot/snapshot_capture.cpp snapshot/snapshot_delivery.cpp"
   mld_logpoint_sources="logpoint/logpoint_registry.cpp logpoint/logpoint_firing.cpp"

@@ -19,10 +19,12 @@ void ast_request_init()
 {
 	whitelist_request_init();
 	injection_hook_request_init();
+	injected_breakpoints_request_init();
 }
 
 void ast_request_shutdown()
 {
 	whitelist_request_shutdown();
 	injection_hook_request_shutdown();
+	injected_breakpoints_request_shutdown();
 }

@@ -50,12 +50,9 @@ static zend_ast_list *new_list(zend_ast_kind kind, uint32_t line, uint32_t child
 	return list;
 }
 
-/* moorlantern_debugger_snapshot('id'); as a statement list of two slots:
- * the call, and the statement it is placed in front of (none yet). */
-zend_ast *build_trigger_statement(const char *function, zend_string *id, uint32_t line)
+static zend_ast *new_call(const char *function, zend_ast *argument, uint32_t line)
 {
 	zend_ast *name = new_literal(zend_string_init(function, std::strlen(function), 0), line, ZEND_NAME_FQ);
-	zend_ast *argument = new_literal(zend_string_copy(id), line, 0);
 	zend_ast_list *arguments = new_list(ZEND_AST_ARG_LIST, line, 1);
 	arguments->child[0] = argument;
 	zend_ast *call = static_cast<zend_ast *>(new_node(zend_ast_size(2)));
@@ -64,6 +61,39 @@ zend_ast *build_trigger_statement(const char *function, zend_string *id, uint32_
 	call->lineno = line;
 	call->child[0] = name;
 	call->child[1] = reinterpret_cast<zend_ast *>(arguments);
+	return call;
+}
+
+/* The opcode cache's optimizer and its JIT assume that nothing reads a
+ * function's variables by name unless its code calls compact(), extract()
+ * or get_defined_vars() (or uses eval or variable variables): they drop
+ * variables that are not read again, keep values in registers and free
+ * arrays without looking at their reference count. A breakpoint reads the
+ * variables by name, so the trigger call is followed by a compact([]) that
+ * runs only when it fired, which tells them so. */
+static bool compact_available()
+{
+	zend_function *compact = static_cast<zend_function *>(zend_hash_str_find_ptr(CG(function_table), "compact", sizeof("compact") - 1));
+	return compact != nullptr && compact->type == ZEND_INTERNAL_FUNCTION;
+}
+
+/* moorlantern_debugger_snapshot('id') && compact([]); as a statement list
+ * of two slots: the call, and the statement it is placed in front of (none
+ * yet). */
+zend_ast *build_trigger_statement(const char *function, zend_string *id, uint32_t line)
+{
+	zend_ast *call = new_call(function, new_literal(zend_string_copy(id), line, 0), line);
+	if (compact_available()) {
+		zend_ast_list *no_names = new_list(ZEND_AST_ARRAY, line, 0);
+		no_names->attr = ZEND_ARRAY_SYNTAX_SHORT;
+		zend_ast *both = static_cast<zend_ast *>(new_node(zend_ast_size(2)));
+		both->kind = ZEND_AST_AND;
+		both->attr = 0;
+		both->lineno = line;
+		both->child[0] = call;
+		both->child[1] = new_call("compact", reinterpret_cast<zend_ast *>(no_names), line);
+		call = both;
+	}
 	zend_ast_list *statement = new_list(ZEND_AST_STMT_LIST, line, 2);
 	statement->child[0] = call;
 	statement->child[1] = nullptr;
@@ -264,14 +294,14 @@ static void breakpoint_ast_process(zend_ast *root) noexcept
 	    && path != nullptr && root != nullptr && root->kind == ZEND_AST_STMT_LIST) {
 		HashTable *snapshots = static_cast<HashTable *>(zend_hash_find_ptr(snapshots_by_file, path));
 		HashTable *logpoints = static_cast<HashTable *>(zend_hash_find_ptr(logpoints_by_file, path));
-		if (snapshots != nullptr || logpoints != nullptr) {
-			reset_injected_breakpoints(path);
-			if (snapshots != nullptr) {
-				inject_breakpoints(root, path, snapshots, snapshot_trigger);
-			}
-			if (logpoints != nullptr) {
-				inject_breakpoints(root, path, logpoints, logpoint_trigger);
-			}
+		/* Also a compilation that places nothing: if the cache keeps it, the
+		 * file's cached code carries no id. */
+		reset_injected_breakpoints(path);
+		if (snapshots != nullptr) {
+			inject_breakpoints(root, path, snapshots, snapshot_trigger);
+		}
+		if (logpoints != nullptr) {
+			inject_breakpoints(root, path, logpoints, logpoint_trigger);
 		}
 	}
 	if (previous_ast_process != nullptr) {

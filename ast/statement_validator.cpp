@@ -14,6 +14,12 @@ static const size_t statement_arena_size = 32 * 1024;
  * near this. */
 static const uint32_t max_statement_depth = 1000;
 
+/* How long a statement may be. Its syntax tree takes some 25 to 45 times
+ * its length in request memory, so a statement of a few megabytes would end
+ * the request at the memory limit while it is parsed; no real condition
+ * comes near this either. */
+static const size_t max_statement_length = 64 * 1024;
+
 zend_result compile_statement(zend_string *source, zend_ast **tree, zend_lex_state *saved_state)
 {
 	zval code;
@@ -254,7 +260,7 @@ static zend_result validate_node(zend_ast *node, uint32_t depth)
 	}
 }
 
-zend_result validate_statement(zend_string *statement)
+zend_result parse_statement(zend_string *statement, zend_ast **tree, zend_lex_state *saved_state)
 {
 	/* The text up to its first NUL byte, and a ';' so that an expression
 	 * without one parses as a statement. */
@@ -263,12 +269,28 @@ zend_result validate_statement(zend_string *statement)
 	std::memcpy(ZSTR_VAL(source), ZSTR_VAL(statement), length);
 	ZSTR_VAL(source)[length] = ';';
 	ZSTR_VAL(source)[length + 1] = '\0';
+	const zend_result parsed = compile_statement(source, tree, saved_state);
+	zend_string_release(source);
+	return parsed;
+}
 
+void release_statement_tree(zend_ast *tree, zend_lex_state *saved_state)
+{
+	zend_arena *arena = CG(ast_arena);
+	zend_ast_destroy(tree);
+	zend_arena_destroy(arena);
+	zend_restore_lexical_state(saved_state);
+}
+
+zend_result validate_statement(zend_string *statement)
+{
+	if (std::strlen(ZSTR_VAL(statement)) > max_statement_length) {
+		php_error_docref(nullptr, E_WARNING, "Condition is longer than %zu bytes.", max_statement_length);
+		return FAILURE;
+	}
 	zend_lex_state saved_state;
 	zend_ast *tree = nullptr;
-	const zend_result compiled = compile_statement(source, &tree, &saved_state);
-	zend_string_release(source);
-	if (compiled == FAILURE) {
+	if (parse_statement(statement, &tree, &saved_state) == FAILURE) {
 		php_error_docref(nullptr, E_WARNING, "Unable to compile condition.");
 		return FAILURE;
 	}
@@ -277,10 +299,7 @@ zend_result validate_statement(zend_string *statement)
 
 	/* Give the parser state back before the warning can run an error
 	 * handler, which may compile code of its own. */
-	zend_arena *arena = CG(ast_arena);
-	zend_ast_destroy(tree);
-	zend_arena_destroy(arena);
-	zend_restore_lexical_state(&saved_state);
+	release_statement_tree(tree, &saved_state);
 
 	if (verdict == FAILURE) {
 		php_error_docref(nullptr, E_WARNING, "Condition contains invalid operations");

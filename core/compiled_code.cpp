@@ -1,6 +1,7 @@
 /* Conditions and logpoint expressions run at every hit: they are compiled
  * once per request, on first use, and each hit runs the compiled code in the
- * scope of the code at the breakpoint, exactly as eval would. */
+ * scope of the code at the breakpoint, exactly as eval would; the commonest
+ * forms are evaluated straight from their syntax tree instead. */
 #include "core/php_moorlantern_debugger.h"
 
 #include <cstring>
@@ -16,6 +17,9 @@ static void compile_once(compiled_code *code, zend_string *text, const char *des
 	code->op_array = zend_compile_string(source, description, ZEND_COMPILE_POSITION_AFTER_OPEN_TAG);
 	CG(compiler_options) = options;
 	zend_string_release(source);
+	if (code->op_array != nullptr) {
+		code->direct = build_direct_form(text);
+	}
 }
 
 zend_result run_compiled(compiled_code *code, zend_string *text, const char *description, zval *result)
@@ -25,6 +29,9 @@ zend_result run_compiled(compiled_code *code, zend_string *text, const char *des
 	}
 	if (code->op_array == nullptr) {
 		return FAILURE;
+	}
+	if (code->direct != nullptr && !EG(exception) && evaluate_directly(code->direct, result)) {
+		return SUCCESS;
 	}
 	zend_op_array *op_array = code->op_array;
 	op_array->scope = zend_get_executed_scope();
@@ -48,5 +55,7 @@ void release_compiled_code(compiled_code *code)
 		efree_size(code->op_array, sizeof(zend_op_array));
 		code->op_array = nullptr;
 	}
+	release_direct_form(code->direct);
+	code->direct = nullptr;
 	code->tried = false;
 }

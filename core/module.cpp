@@ -46,6 +46,7 @@ static PHP_RINIT_FUNCTION(moorlantern_debugger) noexcept
 	MLD_G(request_start) = current_time();
 	MLD_G(memory_used) = 0;
 	MLD_G(firing) = false;
+	MLD_G(time_budget_known) = false;
 	ast_request_init();
 	snapshots_request_init();
 	logpoints_request_init();

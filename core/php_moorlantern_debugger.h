@@ -20,9 +20,12 @@ extern zend_module_entry moorlantern_debugger_module_entry;
 }
 #define phpext_moorlantern_debugger_ptr &moorlantern_debugger_module_entry
 
+struct direct_node;
+
 /* Code compiled on first use and kept for the rest of the request. */
 struct compiled_code {
 	zend_op_array *op_array; /* null until compiled, or when it did not compile */
+	direct_node *direct;     /* the same code for evaluate_directly(), when it has that form */
 	bool tried;
 };
 
@@ -79,6 +82,7 @@ ZEND_BEGIN_MODULE_GLOBALS(moorlantern_debugger)
     HashTable *logpoints_by_id;         /* id => logpoint record (owning) */
     HashTable *collected_messages;      /* list of messages of logpoints without callback */
     HashTable *ast_to_clean;            /* syntax-tree nodes allocated by the compile hook */
+    HashTable *placed_breakpoints;      /* full path => ids this request's latest compilation placed */
     double time_spent;                  /* seconds spent in trigger calls this request */
     double request_start;               /* wall-clock seconds at request start */
     uint64_t memory_used;               /* bytes of engine memory growth charged to breakpoints */
@@ -87,6 +91,9 @@ ZEND_BEGIN_MODULE_GLOBALS(moorlantern_debugger)
     double max_time_percentage;         /* the max_time_percentage setting */
     bool opcache_enabled;               /* opcode-cache invalidation available this request */
     bool firing;                        /* a breakpoint is firing: triggers do nothing */
+    bool time_budget_known;             /* time_budget_seconds is current: see over_time_budget() */
+    double time_budget_seconds;         /* time_budget() as of request figures time_budget_version */
+    uint64_t time_budget_version;
 ZEND_END_MODULE_GLOBALS(moorlantern_debugger)
 
 ZEND_EXTERN_MODULE_GLOBALS(moorlantern_debugger)
@@ -159,6 +166,12 @@ inline void read_request_stats(double *total, uint64_t *count)
 	} while (before != after || (before & 1) != 0);
 }
 
+/* Changes with every update of the figures. */
+inline uint64_t request_stats_version()
+{
+	return request_stats::version.load(std::memory_order_acquire);
+}
+
 inline bool request_time_is_negative()
 {
 	return request_stats::time_negative.load(std::memory_order_relaxed);
@@ -176,6 +189,10 @@ zend_result evaluate_expression(zend_string *expression, compiled_code *code, zv
 /* core: conditions and expressions compiled once per request */
 zend_result run_compiled(compiled_code *code, zend_string *text, const char *description, zval *result);
 void release_compiled_code(compiled_code *code);
+direct_node *build_direct_form(zend_string *text);
+bool evaluate_directly(direct_node *form, zval *result);
+bool evaluate_truth_directly(direct_node *form, bool *truth);
+void release_direct_form(direct_node *form);
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
                       firing_step fire);
 
@@ -205,6 +222,8 @@ ZEND_INI_MH(function_whitelist_on_modify) noexcept;
  * whitelisted call may receive the arguments written in the tree. */
 zend_result validate_statement(zend_string *statement);
 zend_result compile_statement(zend_string *source, zend_ast **tree, zend_lex_state *saved_state);
+zend_result parse_statement(zend_string *statement, zend_ast **tree, zend_lex_state *saved_state);
+void release_statement_tree(zend_ast *tree, zend_lex_state *saved_state);
 zend_result validate_ast(zend_ast *node);
 inline bool is_string_leaf(zend_ast *node)
 {
@@ -220,10 +239,12 @@ void injection_hook_request_init();
 void injection_hook_request_shutdown();
 zend_ast *build_trigger_statement(const char *function, zend_string *id, uint32_t line);
 
-/* ast: which breakpoint ids each file's compiled code carries, for the
- * whole process */
+/* ast: which breakpoint ids each file's cached code carries, for the whole
+ * process; a compilation's placements count once the cache stores it */
 void injected_breakpoints_module_init();
 void injected_breakpoints_module_shutdown();
+void injected_breakpoints_request_init();
+void injected_breakpoints_request_shutdown();
 void reset_injected_breakpoints(zend_string *full_path);
 void record_injected_breakpoint(zend_string *full_path, zend_string *id);
 zend_result is_breakpoint_injected(zend_string *full_path, zend_string *id);
@@ -239,7 +260,8 @@ struct breakpoint_options {     /* borrowed from the options array */
 zend_result read_breakpoint_options(HashTable *options, breakpoint_options *given);
 zend_string *resolve_full_path(zend_execute_data *call, zend_string *filename, zend_string *source_root);
 bool finish_registration(zend_string *full_path, zend_string *registered_id);
-zend_result begin_registration(HashTable *records, HashTable *options, breakpoint_options *given);
+zend_result begin_registration(HashTable *records, zend_string *filename, HashTable *options,
+                               breakpoint_options *given);
 zend_string *build_full_path(const char *directory, zend_string *filename);
 zend_string *calling_directory(zend_execute_data *call);
 zend_string *generate_breakpoint_id();
@@ -258,6 +280,13 @@ void destroy_stackframe(stackframe_record *frame);
 void destroy_variable(variable_record *variable);
 
 /* logpoint: registration and firing */
+
+/* A run of the template as written, or the placeholder of an expression. */
+struct template_piece {
+	uint32_t start, length; /* in the template */
+	int32_t key;            /* the expression's key, or -1 for text as written */
+};
+
 struct logpoint_record {
 	breakpoint_record breakpoint;
 	zend_string *level;     /* as the caller gave it */
@@ -265,6 +294,8 @@ struct logpoint_record {
 	zval callback;          /* IS_NULL when there is none */
 	HashTable *expressions; /* list of expression strings; the keys number the placeholders */
 	compiled_code *compiled_expressions; /* one per expression */
+	template_piece *pieces;  /* the template taken apart at its first firing; null until then */
+	uint32_t piece_count;
 };
 
 static_assert(std::is_standard_layout<logpoint_record>::value && offsetof(logpoint_record, breakpoint) == 0,

@@ -9,12 +9,16 @@ HashTable *new_request_table(uint32_t size, dtor_func_t destructor)
 	return table;
 }
 
+/* The table leaves its global slot before its entries are destroyed: an
+ * entry's destructor may free an object whose __destruct calls back into the
+ * extension, which must then find no table rather than a half-destroyed one. */
 void free_request_table(HashTable **table)
 {
-	if (*table != nullptr) {
-		zend_hash_destroy(*table);
-		efree(*table);
-		*table = nullptr;
+	HashTable *detached = *table;
+	*table = nullptr;
+	if (detached != nullptr) {
+		zend_hash_destroy(detached);
+		efree(detached);
 	}
 }
 

@@ -23,12 +23,14 @@ static ZEND_INI_MH(max_memory_on_modify) noexcept
 static ZEND_INI_MH(max_time_on_modify) noexcept
 {
 	MLD_G(max_time) = new_value != nullptr ? zend_strtod(ZSTR_VAL(new_value), nullptr) : 0.0;
+	MLD_G(time_budget_known) = false;
 	return SUCCESS;
 }
 
 static ZEND_INI_MH(max_time_percentage_on_modify) noexcept
 {
 	MLD_G(max_time_percentage) = new_value != nullptr ? zend_strtod(ZSTR_VAL(new_value), nullptr) : 0.0;
+	MLD_G(time_budget_known) = false;
 	return SUCCESS;
 }
 

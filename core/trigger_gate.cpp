@@ -33,7 +33,15 @@ static bool over_time_budget()
 	if (spent <= 0.0 && max_time >= 0.0 && MLD_G(max_time_percentage) >= 0.0 && !request_time_is_negative()) {
 		return false;
 	}
-	return spent > time_budget();
+	/* The budget only changes with the settings (whose handlers forget it)
+	 * and with the process-wide figures (whose version tells). */
+	const uint64_t version = request_stats_version();
+	if (!MLD_G(time_budget_known) || MLD_G(time_budget_version) != version) {
+		MLD_G(time_budget_seconds) = time_budget();
+		MLD_G(time_budget_version) = version;
+		MLD_G(time_budget_known) = true;
+	}
+	return spent > MLD_G(time_budget_seconds);
 }
 
 /* Exceptions raised by what the debugger runs never reach the application;
@@ -112,6 +120,11 @@ bool evaluate_condition(breakpoint_record *record)
 	if (record->condition == nullptr) {
 		return true;
 	}
+	bool truth;
+	direct_node *direct = record->compiled_condition.direct;
+	if (direct != nullptr && !EG(exception) && evaluate_truth_directly(direct, &truth)) {
+		return truth;
+	}
 	zval result;
 	zend_execute_data *frame = scope_frame();
 	const bool had_table = has_symbol_table(frame);
@@ -129,7 +142,7 @@ bool evaluate_condition(breakpoint_record *record)
 		zval_ptr_dtor(&result);
 		return false;
 	}
-	const bool met = zend_is_true(&result);
+	const bool met = i_zend_is_true(&result);
 	zval_ptr_dtor(&result);
 	return met;
 }

@@ -2,9 +2,7 @@
  * in, and the message goes to the callback or into the request's list. */
 #include "core/php_moorlantern_debugger.h"
 
-extern "C" {
-#include "zend_smart_str.h"
-}
+#include <cstring>
 
 /* The string forms of the expressions' values, by key; an entry stays UNDEF
  * when its expression failed or its value has no string form. */
@@ -49,34 +47,91 @@ static zend_long placeholder_key(const char *digits, size_t length, uint32_t cou
 	return key < count ? static_cast<zend_long>(key) : -1;
 }
 
+/* Where the piece starting at text[at] ends, and the key of the expression
+ * when it is a placeholder ("$" and digits, not preceded by another "$",
+ * naming an expression by its decimal key), else -1 for text kept as
+ * written up to the next "$". */
+static size_t next_piece(const char *text, size_t length, size_t at, uint32_t count, int32_t *key)
+{
+	*key = -1;
+	if (text[at] == '$' && at + 1 < length && is_digit(text[at + 1]) && (at == 0 || text[at - 1] != '$')) {
+		size_t stop = at + 1;
+		while (stop < length && is_digit(text[stop])) {
+			stop++;
+		}
+		*key = static_cast<int32_t>(placeholder_key(text + at + 1, stop - at - 1, count));
+		return stop;
+	}
+	size_t stop = at + 1;
+	while (stop < length && text[stop] != '$') {
+		stop++;
+	}
+	return stop;
+}
+
+/* The template taken apart once: it and the number of expressions are the
+ * same at every firing. */
+static void split_template(logpoint_record *logpoint, uint32_t count)
+{
+	const char *text = ZSTR_VAL(logpoint->format);
+	const size_t length = ZSTR_LEN(logpoint->format);
+	uint32_t pieces = 0;
+	int32_t key;
+	for (size_t at = 0; at < length; pieces++) {
+		at = next_piece(text, length, at, count, &key);
+	}
+	logpoint->pieces = static_cast<template_piece *>(safe_emalloc(pieces == 0 ? 1 : pieces, sizeof(template_piece), 0));
+	logpoint->piece_count = pieces;
+	uint32_t i = 0;
+	for (size_t at = 0; at < length; i++) {
+		const size_t end = next_piece(text, length, at, count, &key);
+		logpoint->pieces[i] = {static_cast<uint32_t>(at), static_cast<uint32_t>(end - at), key};
+		at = end;
+	}
+}
+
+static inline void copy_bytes(char *to, const char *from, size_t size)
+{
+	/* pieces are mostly a few bytes long */
+	if (size <= 16) {
+		for (size_t i = 0; i < size; i++) {
+			to[i] = from[i];
+		}
+	} else {
+		std::memcpy(to, from, size);
+	}
+}
+
 /* One pass from left to right: "$" and the decimal key of an expression,
  * not preceded by another "$", is replaced by that expression's value,
- * inserted as it is; anything else stays as written. */
-static zend_string *fill_template(zend_string *format, zval *values, uint32_t count)
+ * inserted as it is; anything else stays as written (also a placeholder
+ * whose expression has no string form). */
+static zend_string *fill_template(logpoint_record *logpoint, zval *values, uint32_t count)
 {
-	const char *text = ZSTR_VAL(format);
-	const size_t length = ZSTR_LEN(format);
-	smart_str message = {nullptr, 0};
-	size_t i = 0;
-	while (i < length) {
-		if (text[i] == '$' && i + 1 < length && is_digit(text[i + 1]) && (i == 0 || text[i - 1] != '$')) {
-			size_t end = i + 1;
-			while (end < length && is_digit(text[end])) {
-				end++;
-			}
-			const zend_long key = placeholder_key(text + i + 1, end - i - 1, count);
-			if (key >= 0 && Z_TYPE(values[key]) == IS_STRING) {
-				smart_str_append(&message, Z_STR(values[key]));
-			} else {
-				smart_str_appendl(&message, text + i, end - i);
-			}
-			i = end;
-			continue;
-		}
-		smart_str_appendc(&message, text[i]);
-		i++;
+	if (logpoint->pieces == nullptr) {
+		split_template(logpoint, count);
 	}
-	return smart_str_extract(&message);
+	const char *text = ZSTR_VAL(logpoint->format);
+	const template_piece *pieces = logpoint->pieces;
+	size_t total = 0;
+	for (uint32_t i = 0; i < logpoint->piece_count; i++) {
+		const int32_t key = pieces[i].key;
+		total += key >= 0 && Z_TYPE(values[key]) == IS_STRING ? Z_STRLEN(values[key]) : pieces[i].length;
+	}
+	zend_string *message = zend_string_alloc(total, 0);
+	char *out = ZSTR_VAL(message);
+	for (uint32_t i = 0; i < logpoint->piece_count; i++) {
+		const int32_t key = pieces[i].key;
+		if (key >= 0 && Z_TYPE(values[key]) == IS_STRING) {
+			copy_bytes(out, Z_STRVAL(values[key]), Z_STRLEN(values[key]));
+			out += Z_STRLEN(values[key]);
+		} else {
+			copy_bytes(out, text + pieces[i].start, pieces[i].length);
+			out += pieces[i].length;
+		}
+	}
+	*out = '\0';
+	return message;
 }
 
 static zend_result run_logpoint_callback(zval *callback, message_record *message)
@@ -107,7 +162,7 @@ void fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
 
 	uint32_t count = 0;
 	zval *values = evaluate_placeholders(logpoint, &count);
-	ZVAL_STR(&message->message, fill_template(logpoint->format, values, count));
+	ZVAL_STR(&message->message, fill_template(logpoint, values, count));
 	for (uint32_t i = 0; i < count; i++) {
 		zval_ptr_dtor(&values[i]);
 	}

@@ -43,6 +43,9 @@ void destroy_logpoint(logpoint_record *logpoint)
 		}
 		efree(logpoint->compiled_expressions);
 	}
+	if (logpoint->pieces != nullptr) {
+		efree(logpoint->pieces);
+	}
 	zend_string_release(logpoint->level);
 	zend_string_release(logpoint->format);
 	free_request_table(&logpoint->expressions);
@@ -99,7 +102,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_logpoint) noexcept
 		RETURN_FALSE;
 	}
 	breakpoint_options given;
-	if (begin_registration(MLD_G(logpoints_by_id), options, &given) == FAILURE) {
+	if (begin_registration(MLD_G(logpoints_by_id), filename, options, &given) == FAILURE) {
 		RETURN_FALSE;
 	}
 	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);

@@ -24,39 +24,23 @@ static variable_record *create_variable(zend_string *name, zval *value)
 	return variable;
 }
 
-/* The frame's own symbol table when the engine gave it one (top-level code,
- * functions whose variables were made reachable by name); otherwise a
- * temporary one built from the compiled variables. */
-static HashTable *frame_symbol_table(zend_execute_data *frame, bool *temporary)
-{
-	if (ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE) {
-		*temporary = false;
-		return frame->symbol_table;
-	}
-	*temporary = true;
-	const zend_op_array *code = &frame->func->op_array;
-	HashTable *table = new_request_table(code->last_var, ZVAL_PTR_DTOR);
-	for (int i = 0; i < code->last_var; i++) {
-		zval *slot = ZEND_CALL_VAR_NUM(frame, i);
-		zval value;
-		if (Z_TYPE_P(slot) == IS_UNDEF) {
-			ZVAL_NULL(&value);
-		} else {
-			ZVAL_COPY(&value, slot);
-		}
-		zend_hash_add(table, code->vars[i], &value);
-	}
-	return table;
-}
-
+/* From the frame's own symbol table when the engine gave it one (top-level
+ * code, functions whose variables were made reachable by name); otherwise
+ * from the compiled variables, in their order, one not assigned yet as
+ * null. */
 static void capture_locals(zend_execute_data *frame, stackframe_record *record)
 {
-	bool temporary = false;
-	HashTable *symbols = frame_symbol_table(frame, &temporary);
+	if (!(ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE)) {
+		const zend_op_array *code = &frame->func->op_array;
+		for (int i = 0; i < code->last_var; i++) {
+			zend_hash_next_index_insert_ptr(record->locals, create_variable(code->vars[i], ZEND_CALL_VAR_NUM(frame, i)));
+		}
+		return;
+	}
 	zend_string *name;
 	zend_ulong index;
 	zval *value;
-	ZEND_HASH_FOREACH_KEY_VAL(symbols, index, name, value) {
+	ZEND_HASH_FOREACH_KEY_VAL(frame->symbol_table, index, name, value) {
 		/* Entries with integer keys are named by the key's decimal form. */
 		zend_string *key = name != nullptr ? name : zend_long_to_str(static_cast<zend_long>(index));
 		zend_hash_next_index_insert_ptr(record->locals, create_variable(key, value));
@@ -64,9 +48,12 @@ static void capture_locals(zend_execute_data *frame, stackframe_record *record)
 			zend_string_release(key);
 		}
 	} ZEND_HASH_FOREACH_END();
-	if (temporary) {
-		free_request_table(&symbols);
-	}
+}
+
+static uint32_t frame_local_count(zend_execute_data *frame)
+{
+	return (ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE) ? zend_hash_num_elements(frame->symbol_table)
+		: static_cast<uint32_t>(frame->func->op_array.last_var);
 }
 
 /* Frames that are not PHP code (internal functions, among them the trigger
@@ -79,7 +66,7 @@ static stackframe_record *capture_stackframe(zend_execute_data *frame, bool with
 	}
 	stackframe_record *record = static_cast<stackframe_record *>(ecalloc(1, sizeof(stackframe_record)));
 	/* Frames past max_depth keep no table at all: their list is empty. */
-	record->locals = with_locals ? new_request_table(16, variable_entry_dtor) : nullptr;
+	record->locals = with_locals ? new_request_table(frame_local_count(frame), variable_entry_dtor) : nullptr;
 	if (function->common.function_name != nullptr) {
 		record->function_name = zend_string_copy(function->common.function_name);
 	}

@@ -95,13 +95,17 @@ static void snapshot_to_array(zval *array, snapshot_record *snapshot)
 	add_new_entry(array, array_keys.stackframes, &frames);
 	/* Keyed as PHP keys arrays: a text made of digits ("12") becomes the
 	 * integer key PHP code looks it up by. */
-	array_init_size(&expressions, zend_hash_num_elements(snapshot->evaluated_expressions));
-	zend_string *text;
-	zval *value;
-	ZEND_HASH_FOREACH_STR_KEY_VAL(snapshot->evaluated_expressions, text, value) {
-		Z_TRY_ADDREF_P(value);
-		zend_symtable_update(Z_ARRVAL(expressions), text, value);
-	} ZEND_HASH_FOREACH_END();
+	if (zend_hash_num_elements(snapshot->evaluated_expressions) == 0) {
+		ZVAL_EMPTY_ARRAY(&expressions);
+	} else {
+		array_init_size(&expressions, zend_hash_num_elements(snapshot->evaluated_expressions));
+		zend_string *text;
+		zval *value;
+		ZEND_HASH_FOREACH_STR_KEY_VAL(snapshot->evaluated_expressions, text, value) {
+			Z_TRY_ADDREF_P(value);
+			zend_symtable_update(Z_ARRVAL(expressions), text, value);
+		} ZEND_HASH_FOREACH_END();
+	}
 	add_new_entry(array, array_keys.evaluated_expressions, &expressions);
 }
 

@@ -158,16 +158,35 @@ zend_result read_breakpoint_options(HashTable *options, breakpoint_options *give
 	return SUCCESS;
 }
 
+static bool has_nul_byte(zend_string *text)
+{
+	return std::memchr(ZSTR_VAL(text), '\0', ZSTR_LEN(text)) != nullptr;
+}
+
 /* What both registration functions do first: the request's tables must
  * exist (after this module's request end, from another module's shutdown,
- * they are gone), and the options must have their types. */
-zend_result begin_registration(HashTable *records, HashTable *options, breakpoint_options *given)
+ * they are gone), and the options must have their types. A file name or
+ * source root with a NUL byte names no file the engine can compile, and cut
+ * at that byte it would name another file: it is refused. */
+zend_result begin_registration(HashTable *records, zend_string *filename, HashTable *options,
+                               breakpoint_options *given)
 {
 	if (records == nullptr) {
 		php_error_docref(nullptr, E_WARNING, "Breakpoints can only be registered while the request runs.");
 		return FAILURE;
 	}
-	return read_breakpoint_options(options, given);
+	if (read_breakpoint_options(options, given) == FAILURE) {
+		return FAILURE;
+	}
+	if (has_nul_byte(filename)) {
+		php_error_docref(nullptr, E_WARNING, "File name must not contain NUL bytes.");
+		return FAILURE;
+	}
+	if (given->source_root != nullptr && has_nul_byte(given->source_root)) {
+		php_error_docref(nullptr, E_WARNING, "Option \"sourceRoot\" must not contain NUL bytes.");
+		return FAILURE;
+	}
+	return SUCCESS;
 }
 
 static snapshot_record *new_snapshot()
@@ -266,16 +285,19 @@ void file_breakpoint(HashTable *by_id, HashTable *by_file, breakpoint_record *re
 }
 
 /* The caller's id with a reference of its own, or a new one. */
+/* Interned, like the literal ids of the trigger calls in compiled code: the
+ * trigger's lookup then matches by pointer. */
 zend_string *take_breakpoint_id(zend_string *given)
 {
 	if (given != nullptr) {
-		return zend_string_copy(given);
+		return zend_new_interned_string(zend_string_copy(given));
 	}
 	zend_string *id = generate_breakpoint_id();
 	if (id == nullptr) {
 		php_error_docref(nullptr, E_WARNING, "Unable to generate a breakpoint id.");
+		return nullptr;
 	}
-	return id;
+	return zend_new_interned_string(id);
 }
 
 /* Validates the condition (an empty one is none) and the expressions, in the
@@ -344,7 +366,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept
 		RETURN_FALSE;
 	}
 	breakpoint_options given;
-	if (begin_registration(MLD_G(snapshots_by_id), options, &given) == FAILURE) {
+	if (begin_registration(MLD_G(snapshots_by_id), filename, options, &given) == FAILURE) {
 		RETURN_FALSE;
 	}
 	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);

@@ -42,6 +42,7 @@ $requests = [
     ['', 9, 'no breakpoints'],
     ['a', 3, 'a subset'],
     [null, 0, 'recompiled without breakpoints'],
+    // that compilation placed nothing, so a is placed again
     ['a', 4, 'after that compilation'],
 ];
 foreach (['without the JIT' => [], 'with the JIT' => ['opcache.jit' => 'tracing', 'opcache.jit_buffer_size' => '32M']] as $label => $jit) {
@@ -67,7 +68,7 @@ without the JIT:
   no breakpoints:                 new misses: 0     nothing fired
   a subset:                       new misses: 0     a {"$double":6}
   recompiled without breakpoints: new misses: 2     recompiled
-  after that compilation:         new misses: 0     nothing fired
+  after that compilation:         new misses: 1     a {"$double":8}
   server log clean
 with the JIT:
   registers and includes:         new misses: first a {"$double":10}; n is 5
@@ -76,5 +77,5 @@ with the JIT:
   no breakpoints:                 new misses: 0     nothing fired
   a subset:                       new misses: 0     a {"$double":6}
   recompiled without breakpoints: new misses: 2     recompiled
-  after that compilation:         new misses: 0     nothing fired
+  after that compilation:         new misses: 1     a {"$double":8}
   server log clean
