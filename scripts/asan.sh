@@ -31,6 +31,10 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_retur
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.txt"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.txt:print_suppressions=0"
 export MLD_SANITIZER_RUNTIME=$runtime
+# Frames under ASan are several times their usual size: the engine's own
+# recursion (destroying an array nested 10000 levels deep, say) needs a
+# stack to match.
+ulimit -s 32768 2>/dev/null || ulimit -s unlimited 2>/dev/null || true
 
 build_ok=1
 # The extension also checks float division by zero (its time budget divides)

@@ -12,6 +12,9 @@ moorlantern_debugger
 <?php
 require __DIR__ . '/../support/server.inc';
 if ($why = TestServer::unavailable()) die("skip $why");
+// Set by run-tests.php --asan: a sanitizer build on a loaded machine can stall
+// a firing of half a millisecond past a budget of 15 ms.
+if (getenv('SKIP_PERF_SENSITIVE')) die('skip timing-sensitive under a sanitizer');
 ?>
 --FILE--
 <?php
