@@ -152,6 +152,20 @@ static bool is_issettable(zend_ast *node)
 	}
 }
 
+/* A class given by an expression: once the compiler knows its value (it
+ * folds literals and the constants of classes already declared), anything
+ * but a name is "Illegal class name", a fatal error. */
+static bool refused_class_reference(zend_ast *class_node)
+{
+	if (class_node == nullptr) {
+		return false;
+	}
+	if (class_node->kind == ZEND_AST_ZVAL) {
+		return Z_TYPE_P(zend_ast_get_zval(class_node)) != IS_STRING;
+	}
+	return !has_run_time_value(class_node, 0);
+}
+
 /* Forms the parser accepts but the compiler refuses with a fatal error, or
  * that write: they fail here, before they can end a request at a
  * breakpoint. */
@@ -159,18 +173,28 @@ static bool refused_by_compiler(zend_ast *node)
 {
 	switch (node->kind) {
 		case ZEND_AST_DIM:
-			return node->child[1] == nullptr; /* $a[] for reading */
+			/* $a[] for reading, and $a{1}: the parser still knows the
+			 * removed brace syntax, which only the compiler refuses */
+			return node->child[1] == nullptr || (node->attr & ZEND_DIM_ALTERNATIVE_SYNTAX) != 0;
 		case ZEND_AST_ISSET:
 			return !is_issettable(node->child[0]);
 		case ZEND_AST_CAST:
 			return node->attr == IS_NULL; /* (unset) */
 		case ZEND_AST_INSTANCEOF:
-			return !has_run_time_value(node->child[0], 0);
+			return !has_run_time_value(node->child[0], 0) || refused_class_reference(node->child[1]);
 		case ZEND_AST_CLASS_NAME:
-			return node->child[0] != nullptr && node->child[0]->kind != ZEND_AST_ZVAL
-				&& !has_run_time_value(node->child[0], 0);
-		case ZEND_AST_ARRAY_ELEM:
-			return node->attr != 0; /* [&$x] makes $x a reference */
+		case ZEND_AST_CLASS_CONST:
+		case ZEND_AST_STATIC_PROP:
+			return refused_class_reference(node->child[0]);
+		case ZEND_AST_ARRAY_ELEM: {
+			if (node->attr != 0) {
+				return true; /* [&$x] makes $x a reference */
+			}
+			/* A key the compiler folds into an array ([[1] => 2], or a
+			 * class constant holding one) is "Illegal offset type". */
+			zend_ast *key = node->child[1];
+			return key != nullptr && key->kind != ZEND_AST_ZVAL && !has_run_time_value(key, 0);
+		}
 		case ZEND_AST_CONDITIONAL: {
 			/* a ? b : c ? d : e needs parentheses */
 			zend_ast *inner = node->child[0];

@@ -8,6 +8,8 @@
 #   asan the same engine built with clang, AddressSanitizer and
 #        UndefinedBehaviorSanitizer
 #   tsan the same engine built with GCC and ThreadSanitizer
+#   nts  no thread-safe engine: Debian's engine alone, with valgrind, for
+#        the valgrind run; prints NTS_PHP_CONFIG=... only
 #   For these it prints FLAVOUR_PREFIX=..., FLAVOUR_CC=..., FLAVOUR_CXX=...
 #   and FLAVOUR_CFLAGS=... (compiler and flags to build an extension against
 #   it) and FLAVOUR_RUNTIME=... (the shared sanitizer runtime that a program
@@ -69,6 +71,7 @@ runtime=""
 tools=()
 case "$flavour" in
   zts) ;;
+  nts) tools=(valgrind) ;;
   asan)
     # The engine's own options put -fsanitize late into its flags, after the
     # configure checks, and add what its allocator needs under ASan
@@ -101,7 +104,7 @@ case "$flavour" in
     runtime=libtsan.so.2
     tools=(libtsan2)
     ;;
-  *) log "unknown engine flavour '$flavour' (zts, asan or tsan)"; exit 2 ;;
+  *) log "unknown engine flavour '$flavour' (zts, asan, tsan or nts)"; exit 2 ;;
 esac
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
@@ -109,6 +112,11 @@ for p in "${tools[@]}"; do
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$p" >&2 ||
     { apt-get update -q >&2; DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$p" >&2; }
 done
+
+if [ "$flavour" = nts ]; then
+  echo "NTS_PHP_CONFIG=/usr/bin/php-config8.2"
+  exit 0
+fi
 
 # Newest listed version first; the newest may lack downloadable files.
 versions=()

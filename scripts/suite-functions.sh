@@ -1,6 +1,7 @@
 # Functions shared by the scripts that build the extension against an engine
-# and run the .phpt suite on it (scripts/test.sh, scripts/asan.sh). Sourced
-# with $root set to the repository; the totals add up over run_suite calls.
+# and run the .phpt suite on it (scripts/test.sh, scripts/asan.sh,
+# scripts/valgrind.sh). Sourced with $root set to the repository; the totals
+# add up over run_suite calls.
 
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 

@@ -25,8 +25,7 @@ foreach (glob(AGENT_DIR . '/src/*.php') as $class) {
 }
 $scripts = ['index.php' => file_get_contents("$demo/index.php"), 'src/Shop.php' => file_get_contents("$demo/src/Shop.php")];
 $config = "$home/var/breakpoints.json";
-$server = TestServer::start($scripts, ['opcache.enable' => 1, 'moorlantern_debugger.max_time_percentage' => 1000000,
-    'moorlantern_debugger.max_time' => 100000,
+$server = TestServer::start($scripts, ['opcache.enable' => 1, 'moorlantern_debugger.max_time' => 100000, 'moorlantern_debugger.max_time_percentage' => 1e9,
     'auto_prepend_file' => "$home/agent/bootstrap.php", 'moorlantern_agent.config' => $config]);
 file_put_contents($config, json_encode(['sourceRoot' => $server->docroot, 'breakpoints' => [
     ['type' => 'snapshot', 'id' => 'large-order', 'file' => 'src/Shop.php', 'line' => 41, 'condition' => '$total > 5000',

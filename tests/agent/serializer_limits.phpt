@@ -51,6 +51,11 @@ echo json_encode(Serializer::snapshot(['id' => 's', 'stackframes' => [[
     'function' => 'f', 'filename' => '/app/f.php', 'line' => 3,
     'locals' => [['name' => 'user', 'value' => 'ada'], ['name' => 'dbPassword', 'value' => 'hunter2']],
 ]], 'evaluatedExpressions' => ['$user' => 'ada', '$config["token"]' => 't0k']], new Limits()), JSON_UNESCAPED_SLASHES), "\n";
+
+// A release engine leaves cycles among globals to its allocator at the end
+// of the request; without that allocator (a valgrind run) they would leak.
+unset($a, $b, $array);
+gc_collect_cycles();
 ?>
 --EXPECTF--
 scalars           [1.5,true,null]

@@ -47,8 +47,7 @@ $requests = [
 ];
 foreach (['without the JIT' => [], 'with the JIT' => ['opcache.jit' => 'tracing', 'opcache.jit_buffer_size' => '32M']] as $label => $jit) {
     echo "$label:\n";
-    $server = TestServer::start($scripts, ['opcache.enable' => 1, 'moorlantern_debugger.max_time_percentage' => 1000000,
-        'moorlantern_debugger.max_time' => 100000] + $jit);
+    $server = TestServer::start($scripts, ['opcache.enable' => 1, 'moorlantern_debugger.max_time' => 100000, 'moorlantern_debugger.max_time_percentage' => 1e9] + $jit);
     $misses = null;
     foreach ($requests as [$ids, $n, $what]) {
         $path = $ids === null ? '/recompile.php?n=0' : "/agent.php?ids=$ids&n=$n";

@@ -57,8 +57,7 @@ $scripts['worker.php'] = <<<'PHP'
         echo $own ? 'only own values' : 'foreign values: ' . json_encode($got);
     }
     PHP;
-$server = TestServer::start($scripts, ['opcache.enable' => 1, 'moorlantern_debugger.max_time_percentage' => 1000000,
-    'moorlantern_debugger.max_time' => 100000]);
+$server = TestServer::start($scripts, ['opcache.enable' => 1, 'moorlantern_debugger.max_time' => 100000, 'moorlantern_debugger.max_time_percentage' => 1e9]);
 $same = [];
 for ($n = 0; $n < 2000; $n++) {
     $same[] = "/worker.php?n=$n";

@@ -68,6 +68,8 @@ print_verdicts([
     '0) + (1',
     // parsed, but refused by the compiler (a fatal error at the breakpoint) or writing
     '$a[]',
+    '$a{1}',
+    '"x{$a[1]{2}}"',
     '[&$a["x"], &$created]',
     'isset(1 + 1)',
     'isset(Foo::BAR)',
@@ -84,6 +86,16 @@ print_verdicts([
     '1 ?: 2 ?: 3',
     '(1 + 1)::class',
     '$x::class',
+    '(1)::class',
+    '[1, 2]::X',
+    'Foo::BAR::$baz',
+    '$x instanceof (1)',
+    '[[1] => 2]',
+    '["a" => 1, Foo::BAR => 2]',
+    '"Foo"::BAR',
+    '$x::BAR',
+    '[$k => 1, "a" => 2]',
+    '$x instanceof $y',
 ]);
 ?>
 --EXPECT--
@@ -148,6 +160,8 @@ $x > => fail [Unable to compile condition.]
 $x > 1 // comment => fail [Unable to compile condition.]
 0) + (1 => fail [Unable to compile condition.]
 $a[] => fail [Condition contains invalid operations]
+$a{1} => fail [Condition contains invalid operations]
+"x{$a[1]{2}}" => fail [Condition contains invalid operations]
 [&$a["x"], &$created] => fail [Condition contains invalid operations]
 isset(1 + 1) => fail [Condition contains invalid operations]
 isset(Foo::BAR) => fail [Condition contains invalid operations]
@@ -164,3 +178,13 @@ $x instanceof Foo => pass
 1 ?: 2 ?: 3 => pass
 (1 + 1)::class => fail [Condition contains invalid operations]
 $x::class => pass
+(1)::class => fail [Condition contains invalid operations]
+[1, 2]::X => fail [Condition contains invalid operations]
+Foo::BAR::$baz => fail [Condition contains invalid operations]
+$x instanceof (1) => fail [Condition contains invalid operations]
+[[1] => 2] => fail [Condition contains invalid operations]
+["a" => 1, Foo::BAR => 2] => fail [Condition contains invalid operations]
+"Foo"::BAR => pass
+$x::BAR => pass
+[$k => 1, "a" => 2] => pass
+$x instanceof $y => pass

@@ -5,6 +5,11 @@ Each case runs in a process of its own: a first firing keeps the given number
 of MiB alive, and a second breakpoint fires only while that is within budget.
 --EXTENSIONS--
 moorlantern_debugger
+--SKIPIF--
+<?php
+// Without the engine's allocator (run-tests.php -m) memory use reads as 0.
+if (getenv('USE_ZEND_ALLOC') === '0') die('skip needs the engine\'s allocator to measure memory');
+?>
 --FILE--
 <?php
 require __DIR__ . '/../support/subprocess.inc';

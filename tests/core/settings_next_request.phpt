@@ -6,6 +6,8 @@ moorlantern_debugger
 <?php
 require __DIR__ . '/../support/server.inc';
 if ($why = TestServer::unavailable()) die("skip $why");
+// Without the engine's allocator (run-tests.php -m) memory use reads as 0.
+if (getenv('USE_ZEND_ALLOC') === '0') die('skip needs the engine\'s allocator to measure memory');
 ?>
 --FILE--
 <?php

@@ -2,6 +2,11 @@
 Trigger gate: a firing that frees more than it takes charges no memory
 --EXTENSIONS--
 moorlantern_debugger
+--SKIPIF--
+<?php
+// Without the engine's allocator (run-tests.php -m) memory use reads as 0.
+if (getenv('USE_ZEND_ALLOC') === '0') die('skip needs the engine\'s allocator to measure memory');
+?>
 --INI--
 moorlantern_debugger.max_memory=0
 moorlantern_debugger.max_time=1000

@@ -27,8 +27,7 @@ $worker = <<<'PHP'
     echo $got === $expected ? 'own' : 'mixed up: ' . json_encode($got);
     PHP;
 $server = TestServer::start(['worker.php' => $worker], ['opcache.enable' => 1,
-    'moorlantern_debugger.max_time_percentage' => 1000000,
-    'moorlantern_debugger.max_time' => 100000]);
+    'moorlantern_debugger.max_time' => 100000, 'moorlantern_debugger.max_time_percentage' => 1e9]);
 $paths = [];
 for ($n = 0; $n < 2000; $n++) {
     $paths[] = "/worker.php?n=$n";

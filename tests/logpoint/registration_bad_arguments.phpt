@@ -80,6 +80,11 @@ foreach (moorlantern_debugger_list_logpoints() as $message) {
         : json_encode($text), [$message['level'], $message['message']]);
     echo implode(' ', $shown), "\n";
 }
+
+// A release engine leaves cycles among globals to its allocator at the end
+// of the request; without that allocator (a valgrind run) they would leak.
+unset($self);
+gc_collect_cycles();
 ?>
 --EXPECT--
 -- file name, line and options: the checks of snapshots

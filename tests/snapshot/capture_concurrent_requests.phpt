@@ -38,8 +38,7 @@ $worker = <<<'PHP'
 // Requests this short have a tiny average, and a busy machine or a sanitizer
 // build makes single firings slow: let the budget be no limit here.
 $server = TestServer::start(['worker.php' => $worker], ['opcache.enable' => 1,
-    'moorlantern_debugger.max_time_percentage' => 1000000,
-    'moorlantern_debugger.max_time' => 100000]);
+    'moorlantern_debugger.max_time' => 100000, 'moorlantern_debugger.max_time_percentage' => 1e9]);
 $paths = [];
 for ($n = 0; $n < 2000; $n++) {
     $paths[] = "/worker.php?n=$n";

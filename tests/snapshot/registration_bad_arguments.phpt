@@ -121,6 +121,12 @@ attempt('10000 levels deep under another key', fn() => $add('a.php', 3, ['snapsh
 attempt('100000 other keys', fn() => $add('a.php', 3, array_fill(0, 100000, 'x') + ['snapshotId' => 'wide-options']));
 attempt('a list', fn() => $add('a.php', 3, ['id', '$a > 1']));
 
+// A release engine leaves cycles among globals to its allocator at the end
+// of the request; without that allocator (a valgrind run) they would leak.
+// They go before the snapshots below fire: a snapshot keeps the globals it
+// captured until the request ends, after the last collection.
+unset($selfList, $selfOptions, $optionsAreExpressions);
+gc_collect_cycles();
 echo "-- what was registered fires under its own id\n";
 echo "a throwing __toString was called ", Unnameable::$calls, " time(s): for the file name only\n";
 foreach (["id\0tail", 'id', '', $huge, 'named', 'self-options', 'options-as-expressions', 'deep-options', 'wide-options'] as $id) {
