@@ -74,6 +74,45 @@ void report_callback_outcome(zend_result called, const char *warning)
 	discard_exception();
 }
 
+/* The frame whose scope code at a breakpoint runs in, as eval finds it:
+ * the innermost frame of PHP code. */
+static zend_execute_data *scope_frame()
+{
+	zend_execute_data *frame = EG(current_execute_data);
+	while (frame != nullptr && (frame->func == nullptr || !ZEND_USER_CODE(frame->func->type))) {
+		frame = frame->prev_execute_data;
+	}
+	return frame;
+}
+
+static bool has_symbol_table(zend_execute_data *frame)
+{
+	return frame != nullptr && (ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE);
+}
+
+/* Code run in a frame's scope gives the frame a symbol table, as eval does.
+ * The opcode cache's JIT ends the frames of functions without eval,
+ * compact() and the like without looking for one, so a table added here
+ * would never be freed: it is taken off again once the code has run. Its
+ * entries only point at the frame's variables, which keep their values. */
+static void drop_added_symbol_table(zend_execute_data *frame, bool had_table)
+{
+	if (had_table || !has_symbol_table(frame)) {
+		return;
+	}
+	HashTable *table = frame->symbol_table;
+	ZEND_DEL_CALL_FLAG(frame, ZEND_CALL_HAS_SYMBOL_TABLE);
+	frame->symbol_table = nullptr;
+	/* Back into the engine's cache of symbol tables, as a frame's own table
+	 * goes when the frame ends. */
+	if (EG(symtable_cache_ptr) < EG(symtable_cache_limit)) {
+		zend_symtable_clean(table);
+		*(EG(symtable_cache_ptr)++) = table;
+	} else {
+		zend_array_destroy(table);
+	}
+}
+
 /* Runs in the scope of the code that reached the breakpoint. Nothing it
  * throws reaches the application. */
 bool evaluate_condition(breakpoint_record *record)
@@ -87,7 +126,11 @@ bool evaluate_condition(breakpoint_record *record)
 		return truth;
 	}
 	zval result;
-	if (run_compiled(&record->compiled_condition, record->condition, "conditional", &result) == FAILURE) {
+	zend_execute_data *frame = scope_frame();
+	const bool had_table = has_symbol_table(frame);
+	const zend_result ran = run_compiled(&record->compiled_condition, record->condition, "conditional", &result);
+	drop_added_symbol_table(frame, had_table);
+	if (ran == FAILURE) {
 		discard_exception();
 		if (!EG(exception)) {
 			php_error_docref(nullptr, E_WARNING, "Failed to execute conditional.");
@@ -114,9 +157,12 @@ zend_result evaluate_expression(zend_string *expression, compiled_code *code, zv
 		ZVAL_UNDEF(result);
 		return FAILURE;
 	}
+	zend_execute_data *frame = scope_frame();
+	const bool had_table = has_symbol_table(frame);
 	const zend_result evaluated = code != nullptr
 		? run_compiled(code, expression, "expression evaluation", result)
 		: zend_eval_string(ZSTR_VAL(expression), result, "expression evaluation");
+	drop_added_symbol_table(frame, had_table);
 	if (evaluated == SUCCESS && !EG(exception)) {
 		return SUCCESS;
 	}

@@ -3,9 +3,11 @@
 # reuses) the thread-safe debug engine built with clang and both sanitizers,
 # builds the extension with the same flags in build/asan and runs the whole
 # .phpt suite with run-tests.php --asan (system allocator, leak check at
-# exit). Servers that tests start get the same options; Apache preloads the
-# sanitizer runtime. Ends with "N passed, N failed, N skipped" and exits
-# non-zero on any failure or sanitizer report.
+# exit), then once more with the opcode cache's JIT on everywhere, where only
+# sanitizer reports count. Servers that tests start get the same options;
+# Apache preloads the sanitizer runtime. Ends with "N passed, N failed,
+# N skipped" (of the first pass, plus one failure per report in the second)
+# and exits non-zero on any failure or sanitizer report.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,6 +31,10 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_retur
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.txt"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.txt:print_suppressions=0"
 export MLD_SANITIZER_RUNTIME=$runtime
+# Frames under ASan are several times their usual size: the engine's own
+# recursion (destroying an array nested 10000 levels deep, say) needs a
+# stack to match.
+ulimit -s 32768 2>/dev/null || ulimit -s unlimited 2>/dev/null || true
 
 build_ok=1
 # The extension also checks float division by zero (its time budget divides)
@@ -36,15 +42,41 @@ build_ok=1
 sanitize="$sanitize -fsanitize=float-divide-by-zero,local-bounds"
 build_extension asan "$prefix/bin/php-config" CC="$cc" CXX="$cxx" \
   "CFLAGS=-g -O1 $sanitize" "CXXFLAGS=-g -O1 $sanitize" "LDFLAGS=-fsanitize=address,undefined" || build_ok=0
+reports='(Address|Leak|UndefinedBehavior)Sanitizer|runtime error:'
 if [ "$build_ok" = 1 ]; then
   run_suite asan "$prefix/bin/php" "$prefix/lib/php/build/run-tests.php" --asan
   # A report that a test's output let through still counts: run-tests.php
   # keeps the output of failed tests only, so look at the whole log too.
-  reports=$(grep -cE '(Address|Leak|UndefinedBehavior)Sanitizer|runtime error:' "$root/build/asan/run-tests.log")
-  if [ "$reports" -gt 0 ] && [ "$total_failed" -eq 0 ]; then
+  if [ "$total_failed" -eq 0 ] && grep -qE "$reports" "$root/build/asan/run-tests.log"; then
     echo "[asan] sanitizer reports in the run's log:"
-    grep -E '(Address|Leak|UndefinedBehavior)Sanitizer|runtime error:' "$root/build/asan/run-tests.log" | head -50
+    grep -E "$reports" "$root/build/asan/run-tests.log" | head -50
     total_failed=$((total_failed + 1))
+  fi
+
+  # The suite once more with the opcode cache, its optimizer and its tracing
+  # JIT on in every test. The optimizer drops variables that are not used
+  # again, which some tests look at, so here only sanitizer reports count:
+  # each test whose output has one is a failure.
+  rm -rf "$root/build/asan-jit"
+  mkdir -p "$root/build/asan-jit"
+  ln -s ../asan/extensions "$root/build/asan-jit/extensions"
+  run_tests asan-jit "$prefix/bin/php" "$prefix/lib/php/build/run-tests.php" --asan \
+    -d zend_extension=opcache.so -d opcache.enable_cli=1 -d opcache.protect_memory=1 \
+    -d opcache.jit=tracing -d opcache.jit_buffer_size=16M
+  found=$(grep -lE "$reports" "$root"/build/asan-jit/tests/*/*.out 2>/dev/null)
+  if ! grep -q '^Tests passed' "$root/build/asan-jit/run-tests.log"; then
+    echo "[asan] run-tests.php with the JIT did not finish:"
+    tail -30 "$root/build/asan-jit/run-tests.log"
+    total_failed=$((total_failed + 1))
+  elif [ -n "$found" ]; then
+    echo "[asan] sanitizer reports with the JIT:"
+    for out in $found; do
+      echo "  ${out#"$root"/build/asan-jit/}"
+      grep -m3 -E "$reports" "$out" | sed 's/^/    /'
+    done
+    total_failed=$((total_failed + $(printf '%s\n' "$found" | wc -l)))
+  else
+    echo "[asan] with the JIT: no sanitizer report in $(grep -cE '^(PASS|FAIL|SKIP) ' "$root/build/asan-jit/run-tests.log") tests"
   fi
 else
   total_failed=$((total_failed + 1))

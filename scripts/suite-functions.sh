@@ -32,18 +32,26 @@ build_extension() {
 
 total_passed=0 total_failed=0 total_skipped=0
 
-# Runs the suite with one engine's own run-tests.php and adds up its results.
-# Further arguments go to run-tests.php.
-run_suite() {
+# Runs the suite with one engine's own run-tests.php in build/NAME, its
+# report in build/NAME/run-tests.log. Further arguments go to run-tests.php.
+run_tests() {
   local name=$1 php=$2 runner=$3
   shift 3
   local dir="$root/build/$name"
+  mkdir -p "$dir"
   rm -rf "$dir/tests" "$dir/agent" "$dir/demo"
   # The agent's and the demo's tests reach ../../agent and ../../demo.
   cp -r "$root/tests" "$root/agent" "$root/demo" "$dir/"
   echo "[test] running the suite on $name ($("$php" -n -r 'echo PHP_VERSION, PHP_ZTS ? " ZTS" : " NTS", PHP_DEBUG ? " debug" : "";'))"
   NO_COLOR=1 TEST_PHP_EXECUTABLE="$php" "$php" -n "$runner" -n -q -j"$jobs" --no-progress --show-diff "$@" \
     -d extension_dir="$dir/extensions" "$dir/tests" >"$dir/run-tests.log" 2>&1
+}
+
+# Runs the suite (as run_tests) and adds up its results.
+run_suite() {
+  local name=$1
+  local dir="$root/build/$name"
+  run_tests "$@"
   local passed failed skipped
   passed=$(grep -cE '^PASS ' "$dir/run-tests.log")
   skipped=$(grep -cE '^SKIP ' "$dir/run-tests.log")
