@@ -1,7 +1,8 @@
 /* Conditions and logpoint expressions run at every hit: they are compiled
  * once per request, on first use, and each hit runs the compiled code in the
- * scope of the code at the breakpoint, exactly as eval would; the commonest
- * forms are evaluated straight from their syntax tree instead. */
+ * scope of the code at the breakpoint, exactly as eval would. The commonest
+ * forms also get a direct form (see evaluate_directly()), which the callers
+ * try first. */
 #include "core/php_moorlantern_debugger.h"
 
 #include <cstring>
@@ -29,9 +30,6 @@ zend_result run_compiled(compiled_code *code, zend_string *text, const char *des
 	}
 	if (code->op_array == nullptr) {
 		return FAILURE;
-	}
-	if (code->direct != nullptr && !EG(exception) && evaluate_directly(code->direct, result)) {
-		return SUCCESS;
 	}
 	zend_op_array *op_array = code->op_array;
 	op_array->scope = zend_get_executed_scope();

@@ -339,17 +339,6 @@ direct_node *build_direct_form(zend_string *text)
 	return form;
 }
 
-/* The nearest frame of PHP code: the one whose variables the compiled code
- * would see. */
-static zend_execute_data *breakpoint_frame()
-{
-	zend_execute_data *frame = EG(current_execute_data);
-	while (frame != nullptr && (frame->func == nullptr || !ZEND_USER_CODE(frame->func->type))) {
-		frame = frame->prev_execute_data;
-	}
-	return frame;
-}
-
 static zval *defined_value(zval *value)
 {
 	if (value == nullptr) {
@@ -794,12 +783,12 @@ static bool evaluate_node(direct_node *node, zend_execute_data *frame, zval *res
 
 bool evaluate_directly(direct_node *form, zval *result)
 {
-	zend_execute_data *frame = breakpoint_frame();
+	zend_execute_data *frame = breakpoint_scope_frame();
 	return frame != nullptr && evaluate_node(form, frame, result);
 }
 
 bool evaluate_truth_directly(direct_node *form, bool *truth)
 {
-	zend_execute_data *frame = breakpoint_frame();
+	zend_execute_data *frame = breakpoint_scope_frame();
 	return frame != nullptr && find_truth(form, frame, truth);
 }

@@ -186,6 +186,17 @@ void report_callback_outcome(zend_result called, const char *warning);
 bool evaluate_condition(breakpoint_record *record);
 zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result);
 
+/* The frame whose scope code at a breakpoint runs in, as eval finds it:
+ * the innermost frame of PHP code. */
+inline zend_execute_data *breakpoint_scope_frame()
+{
+	zend_execute_data *frame = EG(current_execute_data);
+	while (frame != nullptr && (frame->func == nullptr || !ZEND_USER_CODE(frame->func->type))) {
+		frame = frame->prev_execute_data;
+	}
+	return frame;
+}
+
 /* core: conditions and expressions compiled once per request */
 zend_result run_compiled(compiled_code *code, zend_string *text, const char *description, zval *result);
 void release_compiled_code(compiled_code *code);

@@ -74,17 +74,6 @@ void report_callback_outcome(zend_result called, const char *warning)
 	discard_exception();
 }
 
-/* The frame whose scope code at a breakpoint runs in, as eval finds it:
- * the innermost frame of PHP code. */
-static zend_execute_data *scope_frame()
-{
-	zend_execute_data *frame = EG(current_execute_data);
-	while (frame != nullptr && (frame->func == nullptr || !ZEND_USER_CODE(frame->func->type))) {
-		frame = frame->prev_execute_data;
-	}
-	return frame;
-}
-
 static bool has_symbol_table(zend_execute_data *frame)
 {
 	return frame != nullptr && (ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE);
@@ -126,7 +115,7 @@ bool evaluate_condition(breakpoint_record *record)
 		return truth;
 	}
 	zval result;
-	zend_execute_data *frame = scope_frame();
+	zend_execute_data *frame = breakpoint_scope_frame();
 	const bool had_table = has_symbol_table(frame);
 	const zend_result ran = run_compiled(&record->compiled_condition, record->condition, "conditional", &result);
 	drop_added_symbol_table(frame, had_table);
@@ -157,7 +146,10 @@ zend_result evaluate_expression(zend_string *expression, compiled_code *code, zv
 		ZVAL_UNDEF(result);
 		return FAILURE;
 	}
-	zend_execute_data *frame = scope_frame();
+	if (code != nullptr && code->direct != nullptr && evaluate_directly(code->direct, result)) {
+		return SUCCESS;
+	}
+	zend_execute_data *frame = breakpoint_scope_frame();
 	const bool had_table = has_symbol_table(frame);
 	const zend_result evaluated = code != nullptr
 		? run_compiled(code, expression, "expression evaluation", result)
