@@ -33,9 +33,23 @@ zend_result compile_statement(zend_string *source, zend_ast **tree, zend_lex_sta
 	CG(ast) = nullptr;
 	CG(ast_arena) = zend_arena_create(statement_arena_size);
 
-	const int parse_error = zendparse();
+	zval handler;
+	hold_user_error_handler(&handler);
+	int parse_error = 1;
+	bool bailed_out = false;
+	zend_try {
+		parse_error = zendparse();
+	} zend_catch {
+		bailed_out = true;
+	} zend_end_try();
+	give_back_user_error_handler(&handler);
 	/* The scanner's buffer is no longer needed once parsing is over. */
 	zval_ptr_dtor_str(&code);
+	if (bailed_out) {
+		zend_restore_lexical_state(saved_state);
+		CG(in_compilation) = was_compiling;
+		zend_bailout(); /* a fatal error ends the request as it would have */
+	}
 
 	if (parse_error != 0) {
 		zend_ast_destroy(CG(ast));

@@ -7,6 +7,23 @@
 
 #include <cstring>
 
+/* While the engine parses or compiles for the debugger, the application's
+ * error handler is set aside, and messages the compiler raises (a
+ * deprecated syntax, say) take the engine's own way: no application code
+ * runs there, and a handler that throws in the middle of parsing would leave
+ * the parser with an exception it does not expect. */
+void hold_user_error_handler(zval *held)
+{
+	ZVAL_COPY_VALUE(held, &EG(user_error_handler));
+	ZVAL_UNDEF(&EG(user_error_handler));
+}
+
+void give_back_user_error_handler(zval *held)
+{
+	zval_ptr_dtor(&EG(user_error_handler)); /* none can have been set meanwhile */
+	ZVAL_COPY_VALUE(&EG(user_error_handler), held);
+}
+
 static void compile_once(compiled_code *code, zend_string *text, const char *description)
 {
 	code->tried = true;
@@ -15,9 +32,20 @@ static void compile_once(compiled_code *code, zend_string *text, const char *des
 	                                          std::strlen(ZSTR_VAL(text)), ";", 1);
 	const uint32_t options = CG(compiler_options);
 	CG(compiler_options) = ZEND_COMPILE_DEFAULT_FOR_EVAL;
-	code->op_array = zend_compile_string(source, description, ZEND_COMPILE_POSITION_AFTER_OPEN_TAG);
+	zval handler;
+	hold_user_error_handler(&handler);
+	bool bailed_out = false;
+	zend_try {
+		code->op_array = zend_compile_string(source, description, ZEND_COMPILE_POSITION_AFTER_OPEN_TAG);
+	} zend_catch {
+		bailed_out = true;
+	} zend_end_try();
+	give_back_user_error_handler(&handler);
 	CG(compiler_options) = options;
 	zend_string_release(source);
+	if (bailed_out) {
+		zend_bailout(); /* a fatal error ends the request as it would have */
+	}
 	if (code->op_array != nullptr) {
 		code->direct = build_direct_form(text);
 	}

@@ -198,6 +198,8 @@ inline zend_execute_data *breakpoint_scope_frame()
 }
 
 /* core: conditions and expressions compiled once per request */
+void hold_user_error_handler(zval *held);
+void give_back_user_error_handler(zval *held);
 zend_result run_compiled(compiled_code *code, zend_string *text, const char *description, zval *result);
 void release_compiled_code(compiled_code *code);
 direct_node *build_direct_form(zend_string *text);

@@ -8,7 +8,8 @@
 require __DIR__ . '/lib/whitelist.php';
 require __DIR__ . '/lib/fixtures.php';
 
-const FUZZ_VALIDATOR_WARNINGS = ['Unable to compile condition.', 'Condition contains invalid operations'];
+const FUZZ_VALIDATOR_WARNINGS = ['Unable to compile condition.', 'Condition contains invalid operations',
+    'Condition is longer than 65536 bytes.'];
 
 /* The value a recipe stands for (see FuzzInputs::oddValue). */
 function fuzz_value(array $recipe)
@@ -239,6 +240,11 @@ function fuzz_expected_registration(array $arguments, string $kind): ?bool
         if (isset($options[$key]) && !is_string($options[$key])) {
             return false;
         }
+    }
+    // A path with a NUL byte names no file the engine can compile.
+    if ((is_string($arguments[0] ?? null) && str_contains($arguments[0], "\0"))
+        || (isset($options['sourceRoot']) && str_contains($options['sourceRoot'], "\0"))) {
+        return false;
     }
     $statements = [];
     if (isset($options['expressions'])) {
