@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, builds (or reuses) the
 # thread-safe debug engine, builds the extension once per engine and runs
-# the .phpt suite on both. Ends with "N passed, N failed, N skipped".
+# the .phpt suite on both; then the reliability runs that take a minute or
+# two each (the suite under valgrind and under the sanitizers, the thread-race
+# run, the soak and a short fuzzing run), each counted as one test.
+# MLD_SUITE_ONLY=1 leaves them out. Ends with "N passed, N failed, N skipped".
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +25,31 @@ if [ "$build_ok" = 1 ]; then
   run_suite zts "$zts_prefix/bin/php" "$zts_prefix/lib/php/build/run-tests.php"
 else
   total_failed=$((total_failed + 1))
+fi
+
+# One reliability run: its own summary line is shown; on a failure, the end
+# of its output (all of it is in build/NAME.log).
+run_stage() {
+  local name=$1
+  shift
+  mkdir -p "$root/build"
+  echo "[test] $name: $*"
+  if "$@" >"$root/build/$name.log" 2>&1; then
+    total_passed=$((total_passed + 1))
+    echo "[test] $name passed: $(tail -1 "$root/build/$name.log")"
+  else
+    total_failed=$((total_failed + 1))
+    echo "[test] $name FAILED:"
+    tail -40 "$root/build/$name.log"
+  fi
+}
+
+if [ "$build_ok" = 1 ] && [ "${MLD_SUITE_ONLY:-0}" != 1 ]; then
+  run_stage valgrind bash scripts/valgrind.sh
+  run_stage asan bash scripts/asan.sh
+  run_stage races bash scripts/races.sh
+  run_stage soak bash scripts/soak.sh
+  run_stage fuzz env FUZZ_SECONDS=60 FUZZ_SEED=777 bash scripts/fuzz.sh
 fi
 
 echo "$total_passed passed, $total_failed failed, $total_skipped skipped"
