@@ -64,40 +64,42 @@ static zend_ast *new_call(const char *function, zend_ast *argument, uint32_t lin
 	return call;
 }
 
+/* moorlantern_debugger_snapshot('id'); as a statement list of two slots:
+ * the call, and the statement it is placed in front of (none yet). */
+zend_ast *build_trigger_statement(const char *function, zend_string *id, uint32_t line)
+{
+	zend_ast_list *statement = new_list(ZEND_AST_STMT_LIST, line, 2);
+	statement->child[0] = new_call(function, new_literal(zend_string_copy(id), line, 0), line);
+	statement->child[1] = nullptr;
+	return reinterpret_cast<zend_ast *>(statement);
+}
+
 /* The opcode cache's optimizer and its JIT assume that nothing reads a
  * function's variables by name unless its code calls compact(), extract()
  * or get_defined_vars() (or uses eval or variable variables): they drop
  * variables that are not read again, keep values in registers and free
  * arrays without looking at their reference count. A breakpoint reads the
- * variables by name, so the trigger call is followed by a compact([]) that
- * runs only when it fired, which tells them so. */
+ * variables by name, so the first trigger placed in each function (and in
+ * the file's own code) becomes `trigger && compact([])`: the compact runs
+ * only when the breakpoint fired, and one per function tells them so. */
 static bool compact_available()
 {
 	zend_function *compact = static_cast<zend_function *>(zend_hash_str_find_ptr(CG(function_table), "compact", sizeof("compact") - 1));
 	return compact != nullptr && compact->type == ZEND_INTERNAL_FUNCTION;
 }
 
-/* moorlantern_debugger_snapshot('id') && compact([]); as a statement list
- * of two slots: the call, and the statement it is placed in front of (none
- * yet). */
-zend_ast *build_trigger_statement(const char *function, zend_string *id, uint32_t line)
+static void add_compact(zend_ast *trigger, uint32_t line)
 {
-	zend_ast *call = new_call(function, new_literal(zend_string_copy(id), line, 0), line);
-	if (compact_available()) {
-		zend_ast_list *no_names = new_list(ZEND_AST_ARRAY, line, 0);
-		no_names->attr = ZEND_ARRAY_SYNTAX_SHORT;
-		zend_ast *both = static_cast<zend_ast *>(new_node(zend_ast_size(2)));
-		both->kind = ZEND_AST_AND;
-		both->attr = 0;
-		both->lineno = line;
-		both->child[0] = call;
-		both->child[1] = new_call("compact", reinterpret_cast<zend_ast *>(no_names), line);
-		call = both;
-	}
-	zend_ast_list *statement = new_list(ZEND_AST_STMT_LIST, line, 2);
-	statement->child[0] = call;
-	statement->child[1] = nullptr;
-	return reinterpret_cast<zend_ast *>(statement);
+	zend_ast_list *statement = zend_ast_get_list(trigger);
+	zend_ast_list *no_names = new_list(ZEND_AST_ARRAY, line, 0);
+	no_names->attr = ZEND_ARRAY_SYNTAX_SHORT;
+	zend_ast *both = static_cast<zend_ast *>(new_node(zend_ast_size(2)));
+	both->kind = ZEND_AST_AND;
+	both->attr = 0;
+	both->lineno = line;
+	both->child[0] = statement->child[0];
+	both->child[1] = new_call("compact", reinterpret_cast<zend_ast *>(no_names), line);
+	statement->child[0] = both;
 }
 
 /* What placement needs to know: the trigger and its line, and which slots of
@@ -107,6 +109,7 @@ struct placement {
 	uint32_t line;
 	zend_ast_list *file;
 	uint32_t first_free_top_slot; /* the lowest top-level slot it may take */
+	zend_ast *function;           /* the function the trigger went into; null for the file's own code */
 };
 
 static zend_result place_trigger_statement(zend_ast *node, placement *where);
@@ -250,9 +253,17 @@ static zend_result place_trigger_statement(zend_ast *node, placement *where)
 			case ZEND_AST_FUNC_DECL:
 			case ZEND_AST_CLOSURE:
 			case ZEND_AST_METHOD:
-			case ZEND_AST_CLASS:
-			case ZEND_AST_ARROW_FUNC:
+			case ZEND_AST_ARROW_FUNC: {
 				/* the body: a statement list, or an arrow function's return */
+				zend_ast *outer = where->function;
+				where->function = node;
+				if (place_trigger_statement(reinterpret_cast<zend_ast_decl *>(node)->child[2], where) == SUCCESS) {
+					return SUCCESS;
+				}
+				where->function = outer;
+				return FAILURE;
+			}
+			case ZEND_AST_CLASS:
 				node = reinterpret_cast<zend_ast_decl *>(node)->child[2];
 				continue;
 			default:
@@ -265,7 +276,11 @@ static zend_result place_trigger_statement(zend_ast *node, placement *where)
 	}
 }
 
-static void inject_breakpoints(zend_ast *root, zend_string *path, HashTable *list, const char *function)
+/* `with_compact` holds the functions (by address; 0 for the file's own
+ * code) that already have a trigger with compact(), or is null when
+ * compact() is not available. */
+static void inject_breakpoints(zend_ast *root, zend_string *path, HashTable *list, const char *function,
+                               HashTable *with_compact)
 {
 	zend_ast_list *file = zend_ast_get_list(root);
 	const uint32_t first_free = first_free_top_slot(file);
@@ -274,9 +289,13 @@ static void inject_breakpoints(zend_ast *root, zend_string *path, HashTable *lis
 		breakpoint_record *record = static_cast<breakpoint_record *>(entry);
 		/* Lines compare by their low 32 bits, as the engine keeps them. */
 		const uint32_t line = static_cast<uint32_t>(record->lineno);
-		placement where = {build_trigger_statement(function, record->id, line), line, file, first_free};
+		placement where = {build_trigger_statement(function, record->id, line), line, file, first_free, nullptr};
 		if (place_trigger_statement(root, &where) == SUCCESS) {
 			record_injected_breakpoint(path, record->id);
+			const zend_ulong key = reinterpret_cast<zend_ulong>(where.function);
+			if (with_compact != nullptr && zend_hash_index_add_empty_element(with_compact, key) != nullptr) {
+				add_compact(where.trigger, line);
+			}
 		} else {
 			/* Its two strings go now; the nodes stay listed until request end. */
 			zend_ast_destroy(where.trigger);
@@ -297,11 +316,17 @@ static void breakpoint_ast_process(zend_ast *root) noexcept
 		/* Also a compilation that places nothing: if the cache keeps it, the
 		 * file's cached code carries no id. */
 		reset_injected_breakpoints(path);
-		if (snapshots != nullptr) {
-			inject_breakpoints(root, path, snapshots, snapshot_trigger);
-		}
-		if (logpoints != nullptr) {
-			inject_breakpoints(root, path, logpoints, logpoint_trigger);
+		if (snapshots != nullptr || logpoints != nullptr) {
+			HashTable with_compact;
+			zend_hash_init(&with_compact, 8, nullptr, nullptr, 0);
+			HashTable *compact_in = compact_available() ? &with_compact : nullptr;
+			if (snapshots != nullptr) {
+				inject_breakpoints(root, path, snapshots, snapshot_trigger, compact_in);
+			}
+			if (logpoints != nullptr) {
+				inject_breakpoints(root, path, logpoints, logpoint_trigger, compact_in);
+			}
+			zend_hash_destroy(&with_compact);
 		}
 	}
 	if (previous_ast_process != nullptr) {

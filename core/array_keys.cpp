@@ -1,6 +1,7 @@
-/* The keys of the arrays handed to the agent, made once per process as
- * interned strings with their hashes computed, so that building a snapshot
- * or message array neither hashes nor looks up a key. */
+/* The keys of the arrays handed to the agent (and of the options arrays it
+ * passes), made once per process as interned strings with their hashes
+ * computed, so that building a snapshot or message array neither hashes nor
+ * looks up a key, and reading an option does not hash its name. */
 #include "core/php_moorlantern_debugger.h"
 
 #include <cstring>
@@ -28,6 +29,12 @@ void array_keys_module_init()
 	array_keys.message = permanent_key("message");
 	array_keys.timestamp = permanent_key("timestamp");
 	array_keys.level = permanent_key("level");
+	array_keys.snapshot_id = permanent_key("snapshotId");
+	array_keys.condition = permanent_key("condition");
+	array_keys.expressions = permanent_key("expressions");
+	array_keys.source_root = permanent_key("sourceRoot");
+	array_keys.callback = permanent_key("callback");
+	array_keys.max_depth = permanent_key("maxDepth");
 }
 
 /* Adds under a key that the array does not hold yet. */

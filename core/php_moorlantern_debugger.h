@@ -117,6 +117,8 @@ ZEND_FUNCTION(moorlantern_debugger_valid_statement) noexcept;
 struct array_key_strings {
 	zend_string *id, *stackframes, *evaluated_expressions, *function, *filename, *line, *locals, *name, *value,
 		*message, *timestamp, *level;
+	/* the keys of the options arrays of the registration functions */
+	zend_string *snapshot_id, *condition, *expressions, *source_root, *callback, *max_depth;
 };
 extern array_key_strings array_keys;
 void array_keys_module_init();

@@ -38,7 +38,10 @@ void snapshots_request_shutdown()
 
 zend_string *build_full_path(const char *directory, zend_string *filename)
 {
-	return zend_strpprintf(0, "%s%c%s", directory, DEFAULT_SLASH, ZSTR_VAL(filename));
+	/* both up to their first NUL byte, as "%s" would take them */
+	const char separator = DEFAULT_SLASH;
+	return zend_string_concat3(directory, std::strlen(directory), &separator, 1, ZSTR_VAL(filename),
+	                           std::strlen(ZSTR_VAL(filename)));
 }
 
 /* The directory a relative file name is taken from when the caller gives no
@@ -107,15 +110,15 @@ static zend_result option_type_error(const char *option, const char *expected)
 }
 
 /* A string option, or null when it is absent or null. */
-static zend_result read_string_option(HashTable *options, const char *key, zend_string **into)
+static zend_result read_string_option(HashTable *options, zend_string *key, zend_string **into)
 {
-	zval *value = zend_hash_str_find_deref(options, key, std::strlen(key));
+	zval *value = zend_hash_find_deref(options, key);
 	*into = nullptr;
 	if (value == nullptr || Z_TYPE_P(value) == IS_NULL) {
 		return SUCCESS;
 	}
 	if (Z_TYPE_P(value) != IS_STRING) {
-		return option_type_error(key, "a string");
+		return option_type_error(ZSTR_VAL(key), "a string");
 	}
 	*into = Z_STR_P(value);
 	return SUCCESS;
@@ -130,11 +133,11 @@ zend_result read_breakpoint_options(HashTable *options, breakpoint_options *give
 	if (options == nullptr) {
 		return SUCCESS;
 	}
-	if (read_string_option(options, "snapshotId", &given->id) == FAILURE
-	    || read_string_option(options, "condition", &given->condition) == FAILURE) {
+	if (read_string_option(options, array_keys.snapshot_id, &given->id) == FAILURE
+	    || read_string_option(options, array_keys.condition, &given->condition) == FAILURE) {
 		return FAILURE;
 	}
-	zval *expressions = zend_hash_str_find_deref(options, ZEND_STRL("expressions"));
+	zval *expressions = zend_hash_find_deref(options, array_keys.expressions);
 	if (expressions != nullptr && Z_TYPE_P(expressions) != IS_NULL) {
 		if (Z_TYPE_P(expressions) != IS_ARRAY) {
 			return option_type_error("expressions", "an array");
@@ -148,10 +151,10 @@ zend_result read_breakpoint_options(HashTable *options, breakpoint_options *give
 		} ZEND_HASH_FOREACH_END();
 		given->expressions = Z_ARRVAL_P(expressions);
 	}
-	if (read_string_option(options, "sourceRoot", &given->source_root) == FAILURE) {
+	if (read_string_option(options, array_keys.source_root, &given->source_root) == FAILURE) {
 		return FAILURE;
 	}
-	zval *callback = zend_hash_str_find_deref(options, ZEND_STRL("callback"));
+	zval *callback = zend_hash_find_deref(options, array_keys.callback);
 	if (callback != nullptr && Z_TYPE_P(callback) != IS_NULL) {
 		given->callback = callback;
 	}
@@ -353,7 +356,7 @@ zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long
 /* Reads the options that only snapshots have. */
 static zend_long read_max_depth(HashTable *options)
 {
-	zval *value = options != nullptr ? zend_hash_str_find_deref(options, ZEND_STRL("maxDepth")) : nullptr;
+	zval *value = options != nullptr ? zend_hash_find_deref(options, array_keys.max_depth) : nullptr;
 	return value != nullptr && Z_TYPE_P(value) == IS_LONG ? Z_LVAL_P(value) : 0;
 }
 
