@@ -658,10 +658,6 @@ static bool find_truth(direct_node *node, zend_execute_data *frame, bool *truth)
 			if (!evaluate_binary(node, frame, &result, node->kind == DIRECT_SWAPPED)) {
 				return false;
 			}
-			if (Z_TYPE(result) == IS_TRUE || Z_TYPE(result) == IS_FALSE) {
-				*truth = Z_TYPE(result) == IS_TRUE;
-				return true;
-			}
 			*truth = i_zend_is_true(&result);
 			zval_ptr_dtor(&result);
 			return true;
