@@ -104,10 +104,17 @@ $add('call over budget, per pass', 'Ir', 'over budget', 'trim(\'inactive\')',
     compare(fn() => per_unit($overBudget, ['MODE' => 'over_budget'], 'PASSES', 22000, 2000), fn() => $perPass('floor')), 1.2);
 $add('logpoint, 2 expressions, firing, per pass', 'Ir', 'logpoint', 'sprintf + []', compare(fn() => $perPass('logpoint'), fn() => $perPass('by_hand_message')), 2.0);
 $add('logpoint, false condition, per pass', 'Ir', 'logpoint', 'by hand + call', compare(fn() => $perPass('false_condition'), fn() => $perPass('by_hand_condition')), 2.0);
-// 7: a capture ten frames deep, ten locals each
+// 7: a capture ten frames deep, ten locals each. The snapshot runs count the
+// capture alone (less a run that only registers the snapshots), kept until
+// the request ends or dropped after use as the hand-written capture is.
 $snapshot = php_command($php, $ext, $configs['loaded'], $budget, "$workloads/snapshot.php");
-$add('snapshot, 10 frames x 10 locals, per capture', 'Ir', 'snapshot', 'backtrace+vars',
-    compare(fn() => per_unit($snapshot, ['MODE' => 'snapshot'], 'CAPTURES', 101, 1), fn() => per_unit($snapshot, ['MODE' => 'by_hand'], 'CAPTURES', 101, 1)), 1.0);
+$perCapture = fn(string $mode, string $keep) => per_unit($snapshot, ['MODE' => $mode, 'KEEP' => $keep], 'CAPTURES', 101, 1);
+foreach (['1' => 'kept to request end', '0' => 'dropped after use'] as $keep => $how) {
+    $add("snapshot, 10 frames x 10 locals, per capture, $how", 'Ir', 'snapshot', 'backtrace+vars',
+        compare(fn() => $perCapture('snapshot', $keep) - $perCapture('register', $keep), fn() => $perCapture('by_hand', $keep)), 1.0);
+}
+$register = $perCapture('register', '1');
+$add('snapshot registration, per snapshot', 'Ir', 'per call', '-', ['a' => $register, 'b' => 1, 'ratio' => $register, 'spread' => 0], null);
 // 8: validation, and compiling a 5,000-line file
 $validate = per_unit(php_command($php, $ext, $configs['loaded'], [], "$workloads/validate.php"), [], 'COUNT', 2001, 1);
 $add('valid_statement(), per statement', 'Ir', 'per call', '-', ['a' => $validate, 'b' => 1, 'ratio' => $validate, 'spread' => 0], null);

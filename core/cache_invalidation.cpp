@@ -51,10 +51,11 @@ zend_result invalidate_cached_file(zend_string *full_path)
 }
 
 /* After a registration: the cached code of the file already calls the
- * trigger with this id when its last compilation placed it. */
+ * trigger with this id when its last compilation placed it. Without a cache
+ * there is nothing to drop, and the process-wide record is not looked at. */
 void invalidate_if_not_injected(zend_string *full_path, zend_string *id)
 {
-	if (is_breakpoint_injected(full_path, id) == SUCCESS) {
+	if (!MLD_G(opcache_enabled) || is_breakpoint_injected(full_path, id) == SUCCESS) {
 		return;
 	}
 	invalidate_cached_file(full_path);

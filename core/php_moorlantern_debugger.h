@@ -45,8 +45,10 @@ struct snapshot_record {
 	zend_long max_depth;              /* innermost frames that get their locals; 0: all */
 	zval callback;                    /* IS_NULL when there is none */
 	HashTable *expressions;           /* list of watch-expression strings */
-	HashTable *evaluated_expressions; /* expression => value, filled at capture */
-	HashTable *stackframes;           /* list of stackframe_record pointers */
+	/* Filled at capture, in the shape the agent receives and shared with
+	 * every array handed out; empty arrays until then. */
+	zval evaluated_expressions;       /* expression => value */
+	zval stackframes;                 /* list of frame arrays, innermost first */
 };
 
 static_assert(std::is_standard_layout<snapshot_record>::value && offsetof(snapshot_record, breakpoint) == 0,
@@ -57,19 +59,6 @@ inline snapshot_record *snapshot_of(breakpoint_record *record)
 {
 	return reinterpret_cast<snapshot_record *>(record);
 }
-
-struct stackframe_record {
-	zend_string *function_name; /* null for top-level and evaluated code */
-	zend_string *filename;
-	zend_long lineno;
-	HashTable *locals;          /* list of variable_record pointers; null past max_depth */
-};
-
-struct variable_record {
-	zend_string *name;
-	zval value;
-	bool indirect;              /* reached through an indirect symbol-table slot */
-};
 
 /* State of the request that the current thread runs. The tables exist only
  * between request start and request end. */
@@ -125,6 +114,29 @@ void array_keys_module_init();
 void add_new_entry(zval *array, zend_string *key, zval *value);
 void add_new_string(zval *array, zend_string *key, zend_string *value);
 void add_new_long(zval *array, zend_string *key, zend_long value);
+
+/* Arrays filled in one go, without lookups: a keyed array of up to `size`
+ * entries under keys of array_keys, each added once; a list of `size`
+ * entries filled with ZEND_HASH_FILL_PACKED. */
+inline HashTable *new_keyed_array(zval *array, uint32_t size)
+{
+	array_init_size(array, size);
+	zend_hash_real_init_mixed(Z_ARRVAL_P(array));
+	return Z_ARRVAL_P(array);
+}
+
+inline zval *append_new_entry(HashTable *array, zend_string *key, zval *value)
+{
+	ZEND_ASSERT(ZSTR_IS_INTERNED(key) && array->nNumUsed < array->nTableSize);
+	return _zend_hash_append_ex(array, key, value, 1);
+}
+
+inline HashTable *new_list(zval *array, uint32_t size)
+{
+	array_init_size(array, size);
+	zend_hash_real_init_packed(Z_ARRVAL_P(array));
+	return Z_ARRVAL_P(array);
+}
 
 /* core: per-request tables */
 HashTable *new_request_table(uint32_t size, dtor_func_t destructor);
@@ -291,8 +303,6 @@ void destroy_snapshot(snapshot_record *snapshot);
 /* snapshot: capture and delivery */
 void capture_snapshot(zend_execute_data *frame, breakpoint_record *record);
 void deliver_snapshot(snapshot_record *snapshot);
-void destroy_stackframe(stackframe_record *frame);
-void destroy_variable(variable_record *variable);
 
 /* logpoint: registration and firing */
 

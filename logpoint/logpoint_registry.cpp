@@ -98,9 +98,15 @@ ZEND_FUNCTION(moorlantern_debugger_add_logpoint) noexcept
 	zend_string *level = nullptr;
 	zend_string *format = nullptr;
 	HashTable *options = nullptr;
-	if (zend_parse_parameters(ZEND_NUM_ARGS(), "SlSS|h", &filename, &line, &level, &format, &options) == FAILURE) {
-		RETURN_FALSE;
-	}
+	/* "SlSS|h" */
+	ZEND_PARSE_PARAMETERS_START(4, 5)
+		Z_PARAM_STR(filename)
+		Z_PARAM_LONG(line)
+		Z_PARAM_STR(level)
+		Z_PARAM_STR(format)
+		Z_PARAM_OPTIONAL
+		Z_PARAM_ARRAY_HT(options)
+	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
 	breakpoint_options given;
 	if (begin_registration(MLD_G(logpoints_by_id), filename, options, &given) == FAILURE) {
 		RETURN_FALSE;

@@ -1,53 +1,82 @@
 /* Capturing a snapshot: the call stack from the breakpoint outward, the
- * locals of the innermost frames and the watch expressions. Values are
- * shared by reference counting, never copied. */
+ * locals of the innermost frames and the watch expressions. A frame and a
+ * local are captured straight into the arrays the agent receives (see
+ * snapshot_delivery.cpp), once; listing then shares them by reference
+ * counting. Values are shared the same way, never copied. */
 #include "core/php_moorlantern_debugger.h"
 
-static void variable_entry_dtor(zval *entry)
-{
-	destroy_variable(static_cast<variable_record *>(Z_PTR_P(entry)));
+#include <cstring>
+
+extern "C" {
+#include "ext/spl/php_spl.h"
 }
 
-static variable_record *create_variable(zend_string *name, zval *value)
+/* The two hexadecimal digits of each byte value. */
+static const char hex_pairs[] =
+	"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"
+	"202122232425262728292a2b2c2d2e2f303132333435363738393a3b3c3d3e3f"
+	"404142434445464748494a4b4c4d4e4f505152535455565758595a5b5c5d5e5f"
+	"606162636465666768696a6b6c6d6e6f707172737475767778797a7b7c7d7e7f"
+	"808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f"
+	"a0a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3b4b5b6b7b8b9babbbcbdbebf"
+	"c0c1c2c3c4c5c6c7c8c9cacbcccdcecfd0d1d2d3d4d5d6d7d8d9dadbdcdddedf"
+	"e0e1e2e3e4e5e6e7e8e9eaebecedeeeff0f1f2f3f4f5f6f7f8f9fafbfcfdfeff";
+
+/* 16 lowercase hexadecimal digits, zero-padded (as "%016zx" prints). */
+static zend_string *hex_id(uint64_t value)
 {
-	variable_record *variable = static_cast<variable_record *>(ecalloc(1, sizeof(variable_record)));
-	ZVAL_NULL(&variable->value);
-	variable->name = ZSTR_IS_INTERNED(name) ? name : zend_string_init(ZSTR_VAL(name), ZSTR_LEN(name), 0);
+	zend_string *id = zend_string_alloc(16, 0);
+	char *out = ZSTR_VAL(id);
+	for (int i = 14; i >= 0; i -= 2) {
+		std::memcpy(out + i, hex_pairs + 2 * (value & 0xff), 2);
+		value >>= 8;
+	}
+	out[16] = '\0';
+	return id;
+}
+
+/* "id" tells values apart: equal strings have equal ids, a shared array
+ * has one id wherever it is captured, an object its object hash. Taken at
+ * capture, while the local holds its own reference to the value, so it is
+ * the id the value has for as long as the snapshot exists. */
+static zend_string *value_id(zval *value)
+{
+	switch (Z_TYPE_P(value)) {
+		case IS_STRING:
+			return hex_id(static_cast<size_t>(zend_string_hash_val(Z_STR_P(value))));
+		case IS_ARRAY:
+			return hex_id(reinterpret_cast<size_t>(Z_ARR_P(value)));
+		case IS_OBJECT:
+			return php_spl_object_hash(Z_OBJ_P(value));
+		default:
+			return nullptr;
+	}
+}
+
+/* The local array of one captured variable: "name", "value" with a
+ * reference of its own (a variable reached through an indirect slot is read
+ * where it points; one not assigned yet is null), and "id" for a string,
+ * an array or an object. */
+static void create_variable(zval *local, zend_string *name, zval *value)
+{
 	while (Z_TYPE_P(value) == IS_INDIRECT) {
 		value = Z_INDIRECT_P(value);
-		variable->indirect = true;
 	}
-	/* A compiled variable not assigned yet. */
-	if (Z_TYPE_P(value) != IS_UNDEF) {
-		ZVAL_COPY(&variable->value, value);
-	}
-	return variable;
-}
-
-/* From the frame's own symbol table when the engine gave it one (top-level
- * code, functions whose variables were made reachable by name); otherwise
- * from the compiled variables, in their order, one not assigned yet as
- * null. */
-static void capture_locals(zend_execute_data *frame, stackframe_record *record)
-{
-	if (!(ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE)) {
-		const zend_op_array *code = &frame->func->op_array;
-		for (int i = 0; i < code->last_var; i++) {
-			zend_hash_next_index_insert_ptr(record->locals, create_variable(code->vars[i], ZEND_CALL_VAR_NUM(frame, i)));
-		}
+	HashTable *entries = new_keyed_array(local, 3);
+	zval entry;
+	ZVAL_STR(&entry, ZSTR_IS_INTERNED(name) ? name : zend_string_init(ZSTR_VAL(name), ZSTR_LEN(name), 0));
+	append_new_entry(entries, array_keys.name, &entry);
+	zval *stored = append_new_entry(entries, array_keys.value, value);
+	if (Z_TYPE_P(value) == IS_UNDEF) {
+		ZVAL_NULL(stored);
 		return;
 	}
-	zend_string *name;
-	zend_ulong index;
-	zval *value;
-	ZEND_HASH_FOREACH_KEY_VAL(frame->symbol_table, index, name, value) {
-		/* Entries with integer keys are named by the key's decimal form. */
-		zend_string *key = name != nullptr ? name : zend_long_to_str(static_cast<zend_long>(index));
-		zend_hash_next_index_insert_ptr(record->locals, create_variable(key, value));
-		if (name == nullptr) {
-			zend_string_release(key);
-		}
-	} ZEND_HASH_FOREACH_END();
+	Z_TRY_ADDREF_P(stored);
+	zend_string *id = value_id(stored);
+	if (id != nullptr) {
+		ZVAL_STR(&entry, id);
+		append_new_entry(entries, array_keys.id, &entry);
+	}
 }
 
 static uint32_t frame_local_count(zend_execute_data *frame)
@@ -56,54 +85,121 @@ static uint32_t frame_local_count(zend_execute_data *frame)
 		: static_cast<uint32_t>(frame->func->op_array.last_var);
 }
 
+/* From the frame's own symbol table when the engine gave it one (top-level
+ * code, functions whose variables were made reachable by name); otherwise
+ * from the compiled variables, in their order, one not assigned yet as
+ * null. */
+static void capture_locals(zend_execute_data *frame, zval *locals)
+{
+	const uint32_t count = frame_local_count(frame);
+	if (count == 0) {
+		ZVAL_EMPTY_ARRAY(locals);
+		return;
+	}
+	HashTable *list = new_list(locals, count);
+	if (!(ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE)) {
+		const zend_op_array *code = &frame->func->op_array;
+		ZEND_HASH_FILL_PACKED(list) {
+			for (uint32_t i = 0; i < count; i++) {
+				create_variable(__fill_val, code->vars[i], ZEND_CALL_VAR_NUM(frame, i));
+				ZEND_HASH_FILL_NEXT();
+			}
+		} ZEND_HASH_FILL_END();
+		return;
+	}
+	zend_string *name;
+	zend_ulong index;
+	zval *value;
+	ZEND_HASH_FILL_PACKED(list) {
+		ZEND_HASH_FOREACH_KEY_VAL(frame->symbol_table, index, name, value) {
+			/* Entries with integer keys are named by the key's decimal form. */
+			zend_string *key = name != nullptr ? name : zend_long_to_str(static_cast<zend_long>(index));
+			create_variable(__fill_val, key, value);
+			ZEND_HASH_FILL_NEXT();
+			if (name == nullptr) {
+				zend_string_release(key);
+			}
+		} ZEND_HASH_FOREACH_END();
+	} ZEND_HASH_FILL_END();
+}
+
 /* Frames that are not PHP code (internal functions, among them the trigger
  * call itself) are not recorded. */
-static stackframe_record *capture_stackframe(zend_execute_data *frame, bool with_locals)
+static bool is_recorded_frame(zend_execute_data *frame)
+{
+	return frame->func != nullptr && ZEND_USER_CODE(frame->func->type);
+}
+
+/* The frame array: "function" (absent for top-level and evaluated code),
+ * "filename", "line" of the call in progress (the trigger call's in the
+ * breakpoint's frame) and "locals", an empty list past max_depth. */
+static void capture_stackframe(zval *into, zend_execute_data *frame, bool with_locals)
 {
 	zend_function *function = frame->func;
-	if (function == nullptr || !ZEND_USER_CODE(function->type)) {
-		return nullptr;
-	}
-	stackframe_record *record = static_cast<stackframe_record *>(ecalloc(1, sizeof(stackframe_record)));
-	/* Frames past max_depth keep no table at all: their list is empty. */
-	record->locals = with_locals ? new_request_table(frame_local_count(frame), variable_entry_dtor) : nullptr;
+	HashTable *entries = new_keyed_array(into, 4);
+	zval entry;
 	if (function->common.function_name != nullptr) {
-		record->function_name = zend_string_copy(function->common.function_name);
+		ZVAL_STR_COPY(&entry, function->common.function_name);
+		append_new_entry(entries, array_keys.function, &entry);
 	}
-	record->filename = zend_string_copy(function->op_array.filename);
-	record->lineno = frame->opline != nullptr ? frame->opline->lineno : function->op_array.line_start;
+	ZVAL_STR_COPY(&entry, function->op_array.filename);
+	append_new_entry(entries, array_keys.filename, &entry);
+	ZVAL_LONG(&entry, frame->opline != nullptr ? frame->opline->lineno : function->op_array.line_start);
+	append_new_entry(entries, array_keys.line, &entry);
+	zval *locals = append_new_entry(entries, array_keys.locals, &entry);
 	if (with_locals) {
-		capture_locals(frame, record);
+		capture_locals(frame, locals);
+	} else {
+		ZVAL_EMPTY_ARRAY(locals);
 	}
-	return record;
 }
 
 /* The first max_depth recorded frames get their locals; 0 gives every frame
  * its locals, a negative depth none. */
 static void capture_stackframes(zend_execute_data *trigger_frame, snapshot_record *snapshot)
 {
-	zend_long recorded = 0;
+	uint32_t count = 0;
 	for (zend_execute_data *frame = trigger_frame; frame != nullptr; frame = frame->prev_execute_data) {
-		const bool with_locals = snapshot->max_depth == 0 || recorded < snapshot->max_depth;
-		stackframe_record *record = capture_stackframe(frame, with_locals);
-		if (record != nullptr) {
-			zend_hash_next_index_insert_ptr(snapshot->stackframes, record);
-			recorded++;
-		}
+		count += is_recorded_frame(frame) ? 1 : 0;
 	}
+	if (count == 0) {
+		return;
+	}
+	zval_ptr_dtor(&snapshot->stackframes);
+	HashTable *list = new_list(&snapshot->stackframes, count);
+	zend_long recorded = 0;
+	ZEND_HASH_FILL_PACKED(list) {
+		for (zend_execute_data *frame = trigger_frame; frame != nullptr; frame = frame->prev_execute_data) {
+			if (is_recorded_frame(frame)) {
+				capture_stackframe(__fill_val, frame, snapshot->max_depth == 0 || recorded < snapshot->max_depth);
+				ZEND_HASH_FILL_NEXT();
+				recorded++;
+			}
+		}
+	} ZEND_HASH_FILL_END();
 }
 
 /* An expression that does not compile, or throws, is "ERROR" and leaves no
- * exception behind; the first result of a repeated text stays. */
+ * exception behind; the first result of a repeated text stays. Keyed as PHP
+ * keys arrays: a text made of digits ("12") becomes the integer key PHP code
+ * looks it up by. */
 static void evaluate_expressions(snapshot_record *snapshot)
 {
+	if (zend_hash_num_elements(snapshot->expressions) == 0) {
+		return;
+	}
+	zval_ptr_dtor(&snapshot->evaluated_expressions);
+	array_init_size(&snapshot->evaluated_expressions, zend_hash_num_elements(snapshot->expressions));
 	zval *expression;
 	ZEND_HASH_FOREACH_VAL(snapshot->expressions, expression) {
 		zval result;
 		if (evaluate_expression(Z_STR_P(expression), nullptr, &result) == FAILURE) {
 			ZVAL_STRINGL(&result, "ERROR", 5);
 		}
-		if (zend_hash_add(snapshot->evaluated_expressions, Z_STR_P(expression), &result) == nullptr) {
+		HashTable *results = Z_ARRVAL(snapshot->evaluated_expressions);
+		if (zend_symtable_find(results, Z_STR_P(expression)) == nullptr) {
+			zend_symtable_add_new(results, Z_STR_P(expression), &result);
+		} else {
 			zval_ptr_dtor(&result);
 		}
 	} ZEND_HASH_FOREACH_END();

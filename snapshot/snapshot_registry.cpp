@@ -16,11 +16,6 @@ static void snapshot_entry_dtor(zval *entry)
 	destroy_snapshot(static_cast<snapshot_record *>(Z_PTR_P(entry)));
 }
 
-static void stackframe_entry_dtor(zval *entry)
-{
-	destroy_stackframe(static_cast<stackframe_record *>(Z_PTR_P(entry)));
-}
-
 void snapshots_request_init()
 {
 	MLD_G(snapshots_by_id) = new_request_table(16, snapshot_entry_dtor);
@@ -198,8 +193,8 @@ static snapshot_record *new_snapshot()
 	snapshot->breakpoint.lineno = -1;
 	ZVAL_NULL(&snapshot->callback);
 	snapshot->expressions = new_request_table(16, ZVAL_PTR_DTOR);
-	snapshot->evaluated_expressions = new_request_table(16, ZVAL_PTR_DTOR);
-	snapshot->stackframes = new_request_table(16, stackframe_entry_dtor);
+	ZVAL_EMPTY_ARRAY(&snapshot->evaluated_expressions);
+	ZVAL_EMPTY_ARRAY(&snapshot->stackframes);
 	return snapshot;
 }
 
@@ -212,31 +207,10 @@ void destroy_snapshot(snapshot_record *snapshot)
 	}
 	release_compiled_code(&snapshot->breakpoint.compiled_condition);
 	free_request_table(&snapshot->expressions);
-	free_request_table(&snapshot->evaluated_expressions);
-	free_request_table(&snapshot->stackframes);
+	zval_ptr_dtor(&snapshot->evaluated_expressions);
+	zval_ptr_dtor(&snapshot->stackframes);
 	zval_ptr_dtor(&snapshot->callback);
 	efree(snapshot);
-}
-
-void destroy_stackframe(stackframe_record *frame)
-{
-	if (frame->function_name != nullptr) {
-		zend_string_release(frame->function_name);
-	}
-	if (frame->filename != nullptr) {
-		zend_string_release(frame->filename);
-	}
-	free_request_table(&frame->locals);
-	efree(frame);
-}
-
-void destroy_variable(variable_record *variable)
-{
-	if (variable->name != nullptr) {
-		zend_string_release(variable->name);
-	}
-	zval_ptr_dtor(&variable->value);
-	efree(variable);
 }
 
 /* Takes a breakpoint out of the list of its file, so that a record that was
@@ -365,9 +339,13 @@ ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept
 	zend_string *filename = nullptr;
 	zend_long line = 0;
 	HashTable *options = nullptr;
-	if (zend_parse_parameters(ZEND_NUM_ARGS(), "Sl|h", &filename, &line, &options) == FAILURE) {
-		RETURN_FALSE;
-	}
+	/* "Sl|h" */
+	ZEND_PARSE_PARAMETERS_START(2, 3)
+		Z_PARAM_STR(filename)
+		Z_PARAM_LONG(line)
+		Z_PARAM_OPTIONAL
+		Z_PARAM_ARRAY_HT(options)
+	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
 	breakpoint_options given;
 	if (begin_registration(MLD_G(snapshots_by_id), filename, options, &given) == FAILURE) {
 		RETURN_FALSE;

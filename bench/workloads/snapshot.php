@@ -2,30 +2,55 @@
 // A capture ten frames deep with ten locals in each frame. MODE=snapshot
 // fires CAPTURES snapshots at the bottom, with the innermost frame's locals
 // (maxDepth 1) and lists them; MODE=by_hand takes debug_backtrace() and
-// get_defined_vars() there as often.
-$mode = getenv('MODE') ?: 'snapshot';
-$captures = (int) (getenv('CAPTURES') ?: 100);
-if ($mode === 'snapshot') {
-    for ($i = 0; $i < $captures; $i++) {
+// get_defined_vars() there as often. With KEEP=1 both keep what they took
+// until the script ends (where the engine frees the request's memory in one
+// go); with KEEP=0 both drop it after use, paying for freeing it.
+// MODE=register only registers the snapshots: less that run, a snapshot run
+// counts the capture alone (the agent registers a breakpoint whether or not
+// its line is reached).
+define('MODE', getenv('MODE') ?: 'snapshot');
+define('CAPTURES', (int) (getenv('CAPTURES') ?: 100));
+define('KEEP', getenv('KEEP') !== '0');
+
+final class Taken
+{
+    public static array $all = [];
+    public static int $count = 0;
+}
+
+if (MODE === 'snapshot' || MODE === 'register') {
+    for ($i = 0; $i < CAPTURES; $i++) {
         moorlantern_debugger_add_snapshot(__FILE__, 1, ['snapshotId' => "s$i", 'sourceRoot' => '', 'maxDepth' => 1]);
     }
 }
-$taken = [];
-function level(int $depth, string $mode, int $captures, array &$taken)
+
+// Ten locals in every frame: the parameter and nine more.
+function level(int $depth)
 {
     $a = $depth; $b = "b$depth"; $c = [$depth]; $d = $depth * 2.5; $e = null;
-    $f = true; $g = str_repeat('g', 8); $h = ['k' => $depth]; $i = $depth + 1; $j = 'j';
+    $f = true; $g = str_repeat('g', 8); $h = ['k' => $depth]; $n = 0;
     if ($depth > 1) {
-        return level($depth - 1, $mode, $captures, $taken);
+        return level($depth - 1);
     }
-    for ($n = 0; $n < $captures; $n++) {
-        if ($mode === 'snapshot') {
+    for (; $n < CAPTURES; $n++) {
+        if (MODE === 'snapshot') {
             moorlantern_debugger_snapshot("s$n");
-        } elseif ($mode === 'by_hand') {
-            $taken[] = [debug_backtrace(), get_defined_vars()];
+        } elseif (KEEP) {
+            Taken::$all[] = [debug_backtrace(), get_defined_vars()];
+        } else {
+            Taken::$count += count([debug_backtrace(), get_defined_vars()]) - 1;
         }
     }
-    return $a + $i;
+    return $a + $n;
 }
-level(10, $mode, $captures, $taken);
-echo count($taken) + (function_exists('moorlantern_debugger_list_snapshots') ? count(moorlantern_debugger_list_snapshots()) : 0), "\n";
+if (MODE === 'snapshot' || MODE === 'by_hand') {
+    level(10);
+}
+if (MODE === 'snapshot') {
+    if (KEEP) {
+        Taken::$all = moorlantern_debugger_list_snapshots();
+    } else {
+        Taken::$count = count(moorlantern_debugger_list_snapshots());
+    }
+}
+echo Taken::$count + count(Taken::$all), "\n";
