@@ -109,8 +109,8 @@ $add('logpoint, false condition, per pass', 'Ir', 'logpoint', 'by hand + call', 
 // the request ends or dropped after use as the hand-written capture is.
 $snapshot = php_command($php, $ext, $configs['loaded'], $budget, "$workloads/snapshot.php");
 $perCapture = fn(string $mode, string $keep) => per_unit($snapshot, ['MODE' => $mode, 'KEEP' => $keep], 'CAPTURES', 101, 1);
-foreach (['1' => 'kept to request end', '0' => 'dropped after use'] as $keep => $how) {
-    $add("snapshot, 10 frames x 10 locals, per capture, $how", 'Ir', 'snapshot', 'backtrace+vars',
+foreach (['1' => 'kept', '0' => 'dropped after use'] as $keep => $how) {
+    $add("snapshot capture, 10 x 10 locals, $how", 'Ir', 'snapshot', 'backtrace+vars',
         compare(fn() => $perCapture('snapshot', $keep) - $perCapture('register', $keep), fn() => $perCapture('by_hand', $keep)), 1.0);
 }
 $register = $perCapture('register', '1');
@@ -140,7 +140,10 @@ $cpu = trim((string) shell_exec("grep -m1 'model name' /proc/cpuinfo | cut -d: -
 $md = "# Benchmark results\n\n" . date('Y-m-d H:i T') . ", " . (int) shell_exec('nproc') . " cores, $cpu, PHP " . trim((string) shell_exec("$php -n -r 'echo PHP_VERSION;'")) . "\n\n"
     . "Command: `bash bench/run.sh`. Ir rows: instructions counted by `valgrind --tool=callgrind` (per pass, capture, statement or run; "
     . "the idle and Xdebug rows count a run less the same configuration's run of an empty script, that is less process start-up), "
-    . RUNS . " alternating runs each, the median ratio and the spread of the ratios. req/s: wrk on 127.0.0.1.\n\n"
+    . RUNS . " alternating runs each, the median ratio and the spread of the ratios. req/s: wrk on 127.0.0.1. "
+    . "The snapshot capture rows count the capture alone (trigger and listing: a run that registers and fires the snapshots "
+    . "less one that only registers them; the registration row is that run), with the captures kept until the request ends "
+    . "or dropped after use, alike on both sides.\n\n"
     . "| row | unit | A | B | figure of A | figure of B | A/B | spread | goal |\n|---|---|---|---|---|---|---|---|---|\n";
 foreach ($rows as [$row, $unit, $a, $b, $result, $goal]) {
     $md .= sprintf("| %s | %s | %s | %s | %s | %s | %.3f | %.3f | %s |\n", $row, $unit, $a, $b, number_format($result['a']),
