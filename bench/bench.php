@@ -67,6 +67,10 @@ function per_unit(array $command, array $env, string $var, int $large, int $smal
 $rows = [];
 $add = function (string $row, string $unit, string $a, string $b, array $result, ?float $goal) use (&$rows) {
     $rows[] = [$row, $unit, $a, $b, $result, $goal];
+    if (!isset($result['b'])) {
+        printf("%-58s %-5s %14s\n", $row, $unit, number_format($result['a']));
+        return;
+    }
     printf("%-58s %-5s %14s %14s %8.3f ±%.3f %s\n", $row, $unit, number_format($result['a']), number_format($result['b']),
         $result['ratio'], $result['spread'], $goal === null ? '' : ($result['ratio'] <= $goal ? "meets ≤$goal" : "misses ≤$goal"));
 };
@@ -114,10 +118,10 @@ foreach (['1' => 'kept', '0' => 'dropped after use'] as $keep => $how) {
         compare(fn() => $perCapture('snapshot', $keep) - $perCapture('register', $keep), fn() => $perCapture('by_hand', $keep)), 1.0);
 }
 $register = $perCapture('register', '1');
-$add('snapshot registration, per snapshot', 'Ir', 'per call', '-', ['a' => $register, 'b' => 1, 'ratio' => $register, 'spread' => 0], null);
+$add('snapshot registration, per snapshot', 'Ir', 'per call', '-', ['a' => $register], null);
 // 8: validation, and compiling a 5,000-line file
 $validate = per_unit(php_command($php, $ext, $configs['loaded'], [], "$workloads/validate.php"), [], 'COUNT', 2001, 1);
-$add('valid_statement(), per statement', 'Ir', 'per call', '-', ['a' => $validate, 'b' => 1, 'ratio' => $validate, 'spread' => 0], null);
+$add('valid_statement(), per statement', 'Ir', 'per call', '-', ['a' => $validate], null);
 $compile = "$workloads/compile.php";
 foreach ([0, 10, 100] as $breakpoints) {
     $add("compile 5,000 lines, $breakpoints breakpoints", 'Ir', 'loaded', 'not loaded', compare(
@@ -146,6 +150,10 @@ $md = "# Benchmark results\n\n" . date('Y-m-d H:i T') . ", " . (int) shell_exec(
     . "or dropped after use, alike on both sides.\n\n"
     . "| row | unit | A | B | figure of A | figure of B | A/B | spread | goal |\n|---|---|---|---|---|---|---|---|---|\n";
 foreach ($rows as [$row, $unit, $a, $b, $result, $goal]) {
+    if (!isset($result['b'])) {
+        $md .= sprintf("| %s | %s | %s | %s | %s | - | - | - | |\n", $row, $unit, $a, $b, number_format($result['a']));
+        continue;
+    }
     $md .= sprintf("| %s | %s | %s | %s | %s | %s | %.3f | %.3f | %s |\n", $row, $unit, $a, $b, number_format($result['a']),
         number_format($result['b']), $result['ratio'], $result['spread'],
         $goal === null ? '' : ($result['ratio'] <= $goal ? "≤ $goal: met" : "≤ $goal: missed"));
