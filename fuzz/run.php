@@ -282,21 +282,14 @@ final class FuzzRun
         $inputs = array_values($inputs);
         while (count($inputs) > 1 && $budget > 0) {
             $half = intdiv(count($inputs), 2);
-            $first = array_slice($inputs, 0, $half);
-            $second = array_slice($inputs, $half);
-            $budget--;
-            $report = $this->runNow($first);
-            if ($report['fault'] !== null) {
-                $inputs = $first;
-                $fault = $report['fault'];
-                continue;
-            }
-            $budget--;
-            $report = $this->runNow($second);
-            if ($report['fault'] !== null) {
-                $inputs = $second;
-                $fault = $report['fault'];
-                continue;
+            foreach ([array_slice($inputs, 0, $half), array_slice($inputs, $half)] as $part) {
+                $budget--;
+                $report = $this->runNow($part);
+                if ($report['fault'] !== null) {
+                    $inputs = $part;
+                    $fault = $report['fault'];
+                    continue 2;
+                }
             }
             break; // the fault needs inputs from both halves
         }

@@ -33,7 +33,8 @@ switch ($mode) {
             moorlantern_debugger_logpoint('inactive');
         }
         break;
-    case 'logpoint':
+    case 'logpoint':         // registered as a message or as a false condition above
+    case 'false_condition':
         for ($i = 0; $i < $passes; $i++) {
             moorlantern_debugger_logpoint('lp');
         }
@@ -41,11 +42,6 @@ switch ($mode) {
     case 'by_hand_message':
         for ($i = 0; $i < $passes; $i++) {
             $messages[] = sprintf('a=%s b=%s', $a, $b);
-        }
-        break;
-    case 'false_condition':
-        for ($i = 0; $i < $passes; $i++) {
-            moorlantern_debugger_logpoint('lp');
         }
         break;
     case 'by_hand_condition':
