@@ -10,18 +10,18 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
   PHP_REQUIRE_CXX()
   PHP_CXX_COMPILE_STDCXX([17], [mandatory], [MOORLANTERN_DEBUGGER_STDCXX])
 
-  mld_core_sources="core/module.cpp core/request_tables.cpp core/settings.cpp core/request_accounting.cpp core/cache_invalidation.cpp core/trigger_gate.cpp core/compiled_code.cpp core/direct_evaluation.cpp core/array_keys.cpp"
-  mld_ast_sources="ast/ast_module.cpp ast/function_whitelist.cpp ast/statement_validator.cpp ast/call_arguments.cpp ast/injected_breakpoints.cpp ast/injection_hook.cpp"
-  mld_snapshot_sources="snapshot/snapshot_registry.cpp snapshot/snapshot_capture.cpp snapshot/snapshot_delivery.cpp"
-  mld_logpoint_sources="logpoint/logpoint_registry.cpp logpoint/logpoint_firing.cpp"
+  mld_core_sources="src/core/module.cpp src/core/request_tables.cpp src/core/settings.cpp src/core/request_accounting.cpp src/core/cache_invalidation.cpp src/core/trigger_gate.cpp src/core/compiled_code.cpp src/core/direct_evaluation.cpp src/core/array_keys.cpp"
+  mld_ast_sources="src/ast/ast_module.cpp src/ast/function_whitelist.cpp src/ast/statement_validator.cpp src/ast/call_arguments.cpp src/ast/injected_breakpoints.cpp src/ast/injection_hook.cpp"
+  mld_snapshot_sources="src/snapshot/snapshot_registry.cpp src/snapshot/snapshot_capture.cpp src/snapshot/snapshot_delivery.cpp"
+  mld_logpoint_sources="src/logpoint/logpoint_registry.cpp src/logpoint/logpoint_firing.cpp"
 
   PHP_NEW_EXTENSION([moorlantern_debugger],
     [$mld_core_sources $mld_ast_sources $mld_snapshot_sources $mld_logpoint_sources],
     [$ext_shared], [],
     [$MOORLANTERN_DEBUGGER_STDCXX -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers],
     [cxx])
-  PHP_ADD_INCLUDE([$ext_srcdir])
-  PHP_ADD_BUILD_DIR([$ext_builddir/core $ext_builddir/ast $ext_builddir/snapshot $ext_builddir/logpoint])
+  PHP_ADD_INCLUDE([$ext_srcdir/src])
+  PHP_ADD_BUILD_DIR([$ext_builddir/src/core $ext_builddir/src/ast $ext_builddir/src/snapshot $ext_builddir/src/logpoint])
   dnl Nothing of the C++ runtime library is used (no exceptions, no RTTI, no
   dnl library types): let the linker leave it out, so that loading the module
   dnl does not load it.

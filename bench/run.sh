@@ -17,7 +17,7 @@ fi
 
 rm -rf "$build"
 mkdir -p "$build/src" "$build/ext" "$build/file_cache"
-cp -r "$root/config.m4" "$root/core" "$root/ast" "$root/snapshot" "$root/logpoint" "$build/src/"
+cp -r "$root/config.m4" "$root/src" "$build/src/"
 echo "[bench] building a release build of the extension"
 (cd "$build/src" && phpize8.2 && ./configure --with-php-config=/usr/bin/php-config8.2 && make -j"$(nproc)") >"$build/build.log" 2>&1 \
   || { tail -30 "$build/build.log"; exit 1; }

@@ -26,7 +26,7 @@ jobs=$(nproc); [ "$jobs" -gt 6 ] && jobs=6
 dir="$root/build/soak"
 rm -rf "$dir"
 mkdir -p "$dir/src" "$dir/extensions"
-cp -r config.m4 core ast snapshot logpoint "$dir/src/"
+cp -r config.m4 src "$dir/src/"
 (
   cd "$dir/src" &&
   "$zts_prefix/bin/phpize" >"$dir/build.log" 2>&1 &&
