@@ -10,18 +10,23 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
   PHP_REQUIRE_CXX()
   PHP_CXX_COMPILE_STDCXX([17], [mandatory], [MOORLANTERN_DEBUGGER_STDCXX])
 
-  mld_core_sources="src/core/module.cpp src/core/request_tables.cpp src/core/settings.cpp src/core/request_accounting.cpp src/core/cache_invalidation.cpp src/core/trigger_gate.cpp src/core/compiled_code.cpp src/core/direct_evaluation.cpp src/core/array_keys.cpp"
-  mld_ast_sources="src/ast/ast_module.cpp src/ast/function_whitelist.cpp src/ast/statement_validator.cpp src/ast/call_arguments.cpp src/ast/injected_breakpoints.cpp src/ast/injection_hook.cpp"
+  dnl The one list of the extension's sources, by folder.
+  mld_sources="src/moorlantern_debugger.cpp"
+  mld_core_sources="src/core/core_module.cpp src/core/array_keys.cpp src/core/request_tables.cpp src/core/request_accounting.cpp src/core/injected_breakpoints.cpp src/core/cache_invalidation.cpp"
+  mld_statement_sources="src/statement/statement_module.cpp src/statement/statement_parser.cpp src/statement/statement_validator.cpp src/statement/call_arguments.cpp src/statement/function_whitelist.cpp src/statement/compiled_code.cpp src/statement/direct_evaluation.cpp src/statement/scope_evaluation.cpp"
+  mld_breakpoint_sources="src/breakpoint/breakpoint_registration.cpp src/breakpoint/trigger_gate.cpp src/breakpoint/budget_settings.cpp"
+  mld_ast_sources="src/ast/injection_hook.cpp"
   mld_snapshot_sources="src/snapshot/snapshot_registry.cpp src/snapshot/snapshot_capture.cpp src/snapshot/snapshot_delivery.cpp"
   mld_logpoint_sources="src/logpoint/logpoint_registry.cpp src/logpoint/logpoint_firing.cpp"
 
   PHP_NEW_EXTENSION([moorlantern_debugger],
-    [$mld_core_sources $mld_ast_sources $mld_snapshot_sources $mld_logpoint_sources],
+    [$mld_sources $mld_core_sources $mld_statement_sources $mld_breakpoint_sources $mld_ast_sources $mld_snapshot_sources $mld_logpoint_sources],
     [$ext_shared], [],
-    [$MOORLANTERN_DEBUGGER_STDCXX -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers],
+    [$MOORLANTERN_DEBUGGER_STDCXX -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers],
     [cxx])
+  PHP_ADD_INCLUDE([$ext_srcdir])
   PHP_ADD_INCLUDE([$ext_srcdir/src])
-  PHP_ADD_BUILD_DIR([$ext_builddir/src/core $ext_builddir/src/ast $ext_builddir/src/snapshot $ext_builddir/src/logpoint])
+  PHP_ADD_BUILD_DIR([$ext_builddir/src/core $ext_builddir/src/statement $ext_builddir/src/breakpoint $ext_builddir/src/ast $ext_builddir/src/snapshot $ext_builddir/src/logpoint])
   dnl Nothing of the C++ runtime library is used (no exceptions, no RTTI, no
   dnl library types): let the linker leave it out, so that loading the module
   dnl does not load it.

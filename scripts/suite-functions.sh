@@ -14,7 +14,7 @@ build_extension() {
   local dir="$root/build/$name"
   rm -rf "$dir"
   mkdir -p "$dir/src" "$dir/extensions"
-  cp -r "$root/config.m4" "$root/src" "$dir/src/"
+  cp -r "$root/config.m4" "$root/php_moorlantern_debugger.h" "$root/src" "$dir/src/"
   (
     cd "$dir/src" &&
     "$(dirname "$php_config")/$(basename "$php_config" | sed 's/php-config/phpize/')" >"$dir/build.log" 2>&1 &&

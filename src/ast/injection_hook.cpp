@@ -2,14 +2,17 @@
  * which breakpoints are registered in this request, a call of the trigger
  * function with the breakpoint's id is put in front of the statement at the
  * breakpoint's line, and the engine compiles the rewritten tree. */
-#include "core/php_moorlantern_debugger.h"
+#include "ast/ast.h"
+#include "logpoint/logpoint.h"
+#include "module_globals.h"
+#include "snapshot/snapshot.h"
 
 #include <cstring>
 
 static zend_ast_process_t previous_ast_process = nullptr;
 
-static const char snapshot_trigger[] = "moorlantern_debugger_snapshot";
-static const char logpoint_trigger[] = "moorlantern_debugger_logpoint";
+static const char snapshot_trigger[] = SNAPSHOT_TRIGGER_FUNCTION;
+static const char logpoint_trigger[] = LOGPOINT_TRIGGER_FUNCTION;
 
 /* Nodes come from the request allocator, not the compiler's arena, and are
  * listed in ast_to_clean, which frees them at request end: the engine
@@ -20,7 +23,7 @@ static void *new_node(size_t size)
 	void *node = emalloc(size);
 	zval entry;
 	ZVAL_PTR(&entry, node);
-	zend_hash_next_index_insert(MLD_G(ast_to_clean), &entry);
+	zend_hash_next_index_insert(MLDG_AST(ast_to_clean), &entry);
 	return node;
 }
 
@@ -66,7 +69,7 @@ static zend_ast *new_call(const char *function, zend_ast *argument, uint32_t lin
 
 /* moorlantern_debugger_snapshot('id'); as a statement list of two slots:
  * the call, and the statement it is placed in front of (none yet). */
-zend_ast *build_trigger_statement(const char *function, zend_string *id, uint32_t line)
+static zend_ast *build_trigger_statement(const char *function, zend_string *id, uint32_t line)
 {
 	zend_ast_list *statement = new_list(ZEND_AST_STMT_LIST, line, 2);
 	statement->child[0] = new_call(function, new_literal(zend_string_copy(id), line, 0), line);
@@ -306,10 +309,10 @@ static void inject_breakpoints(zend_ast *root, zend_string *path, HashTable *lis
 static void breakpoint_ast_process(zend_ast *root) noexcept
 {
 	/* Outside a request (preloading, say) there are no tables and no work. */
-	HashTable *snapshots_by_file = MLD_G(snapshots_by_file);
-	HashTable *logpoints_by_file = MLD_G(logpoints_by_file);
+	HashTable *snapshots_by_file = MLDG_SNAPSHOT(snapshots_by_file);
+	HashTable *logpoints_by_file = MLDG_LOGPOINT(logpoints_by_file);
 	zend_string *path = zend_get_compiled_filename();
-	if (snapshots_by_file != nullptr && logpoints_by_file != nullptr && MLD_G(ast_to_clean) != nullptr
+	if (snapshots_by_file != nullptr && logpoints_by_file != nullptr && MLDG_AST(ast_to_clean) != nullptr
 	    && path != nullptr && root != nullptr && root->kind == ZEND_AST_STMT_LIST) {
 		HashTable *snapshots = static_cast<HashTable *>(zend_hash_find_ptr(snapshots_by_file, path));
 		HashTable *logpoints = static_cast<HashTable *>(zend_hash_find_ptr(logpoints_by_file, path));
@@ -334,25 +337,25 @@ static void breakpoint_ast_process(zend_ast *root) noexcept
 	}
 }
 
-void injection_hook_module_init()
+void ast_module_init()
 {
 	previous_ast_process = zend_ast_process;
 	zend_ast_process = breakpoint_ast_process;
 }
 
-void injection_hook_module_shutdown()
+void ast_module_shutdown()
 {
 	zend_ast_process = previous_ast_process;
 }
 
-void injection_hook_request_init()
+void ast_request_init()
 {
 	HashTable *nodes = static_cast<HashTable *>(emalloc(sizeof(HashTable)));
 	zend_hash_init(nodes, 8, nullptr, free_node_entry, 0);
-	MLD_G(ast_to_clean) = nodes;
+	MLDG_AST(ast_to_clean) = nodes;
 }
 
-void injection_hook_request_shutdown()
+void ast_request_shutdown()
 {
-	free_request_table(&MLD_G(ast_to_clean));
+	free_request_table(&MLDG_AST(ast_to_clean));
 }

@@ -2,7 +2,7 @@
  * passes), made once per process as interned strings with their hashes
  * computed, so that building a snapshot or message array neither hashes nor
  * looks up a key, and reading an option does not hash its name. */
-#include "core/php_moorlantern_debugger.h"
+#include "core/core.h"
 
 #include <cstring>
 

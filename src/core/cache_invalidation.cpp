@@ -1,6 +1,7 @@
 /* Asking the opcode cache to drop a file whose cached code lacks a newly
  * registered breakpoint. */
-#include "core/php_moorlantern_debugger.h"
+#include "core/core.h"
+#include "module_globals.h"
 
 #include <cstring>
 
@@ -35,9 +36,9 @@ bool opcache_available()
 
 /* Drops the file from the opcode cache through the cache's own PHP function,
  * forcing it even when the file is unchanged on disk. */
-zend_result invalidate_cached_file(zend_string *full_path)
+static zend_result invalidate_cached_file(zend_string *full_path)
 {
-	if (!MLD_G(opcache_enabled)) {
+	if (!MLDG_CORE(opcache_enabled)) {
 		return FAILURE;
 	}
 	zval function_name, result, arguments[2];
@@ -55,7 +56,7 @@ zend_result invalidate_cached_file(zend_string *full_path)
  * there is nothing to drop, and the process-wide record is not looked at. */
 void invalidate_if_not_injected(zend_string *full_path, zend_string *id)
 {
-	if (!MLD_G(opcache_enabled) || is_breakpoint_injected(full_path, id) == SUCCESS) {
+	if (!MLDG_CORE(opcache_enabled) || is_breakpoint_injected(full_path, id) == SUCCESS) {
 		return;
 	}
 	invalidate_cached_file(full_path);

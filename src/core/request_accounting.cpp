@@ -1,7 +1,7 @@
 /* Request accounting: the process-wide sum of request durations (less the
  * time spent in the debugger) and the number of finished requests, from
  * which the trigger gate sizes its time budget. */
-#include "core/php_moorlantern_debugger.h"
+#include "core/core.h"
 
 #include <atomic>
 

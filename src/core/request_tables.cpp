@@ -1,6 +1,6 @@
 /* The per-request tables: the record comes from the request allocator and
  * lives from request start to request end. */
-#include "core/php_moorlantern_debugger.h"
+#include "core/core.h"
 
 HashTable *new_request_table(uint32_t size, dtor_func_t destructor)
 {

@@ -1,6 +1,8 @@
 /* Firing a logpoint: its expressions are evaluated, the template is filled
  * in, and the message goes to the callback or into the request's list. */
-#include "core/php_moorlantern_debugger.h"
+#include "breakpoint/breakpoint.h"
+#include "logpoint/logpoint.h"
+#include "module_globals.h"
 
 #include <cstring>
 
@@ -151,7 +153,7 @@ static zend_result run_logpoint_callback(zval *callback, message_record *message
 	return called;
 }
 
-void fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
+static void fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
 {
 	logpoint_record *logpoint = logpoint_of(record);
 	message_record *message = static_cast<message_record *>(emalloc(sizeof(message_record)));
@@ -169,7 +171,7 @@ void fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
 	efree(values);
 
 	if (Z_TYPE(logpoint->callback) == IS_NULL) {
-		zend_hash_next_index_insert_ptr(MLD_G(collected_messages), message);
+		zend_hash_next_index_insert_ptr(MLDG_LOGPOINT(collected_messages), message);
 		return;
 	}
 	if (!EG(exception)) {
@@ -189,20 +191,20 @@ static void message_to_array(zval *array, message_record *message)
 	add_new_string(array, array_keys.level, message->level);
 }
 
-ZEND_FUNCTION(moorlantern_debugger_logpoint) noexcept
+ZEND_FUNCTION(moorlantern_debugger_logpoint)
 {
-	run_trigger_gate(execute_data, return_value, MLD_G(logpoints_by_id), false, fire_logpoint);
+	run_trigger_gate(execute_data, return_value, MLDG_LOGPOINT(logpoints_by_id), false, fire_logpoint);
 }
 
-ZEND_FUNCTION(moorlantern_debugger_list_logpoints) noexcept
+ZEND_FUNCTION(moorlantern_debugger_list_logpoints)
 {
 	/* Arguments are ignored on purpose. */
 	array_init(return_value);
-	if (MLD_G(collected_messages) == nullptr) {
+	if (MLDG_LOGPOINT(collected_messages) == nullptr) {
 		return; /* after this module's request end */
 	}
 	void *message;
-	ZEND_HASH_FOREACH_PTR(MLD_G(collected_messages), message) {
+	ZEND_HASH_FOREACH_PTR(MLDG_LOGPOINT(collected_messages), message) {
 		zval array;
 		message_to_array(&array, static_cast<message_record *>(message));
 		add_next_index_zval(return_value, &array);

@@ -1,7 +1,10 @@
-/* The logpoints registered in this request and the messages they produced.
- * Registration shares path resolution, ids, validation and filing with
- * snapshots. */
-#include "core/php_moorlantern_debugger.h"
+/* The logpoints registered in this request and the messages they
+ * produced. */
+#include "breakpoint/breakpoint.h"
+#include "logpoint/logpoint.h"
+#include "module_globals.h"
+
+static void destroy_logpoint(logpoint_record *logpoint);
 
 static void logpoint_entry_dtor(zval *entry)
 {
@@ -15,27 +18,22 @@ static void message_entry_dtor(zval *entry)
 
 void logpoints_request_init()
 {
-	MLD_G(logpoints_by_id) = new_request_table(16, logpoint_entry_dtor);
-	MLD_G(logpoints_by_file) = new_request_table(16, free_request_table_entry);
-	MLD_G(collected_messages) = new_request_table(16, message_entry_dtor);
+	MLDG_LOGPOINT(logpoints_by_id) = new_request_table(16, logpoint_entry_dtor);
+	MLDG_LOGPOINT(logpoints_by_file) = new_request_table(16, free_request_table_entry);
+	MLDG_LOGPOINT(collected_messages) = new_request_table(16, message_entry_dtor);
 }
 
 /* The lists go before the records they point to, the records last. */
 void logpoints_request_shutdown()
 {
-	free_request_table(&MLD_G(collected_messages));
-	free_request_table(&MLD_G(logpoints_by_file));
-	free_request_table(&MLD_G(logpoints_by_id));
+	free_request_table(&MLDG_LOGPOINT(collected_messages));
+	free_request_table(&MLDG_LOGPOINT(logpoints_by_file));
+	free_request_table(&MLDG_LOGPOINT(logpoints_by_id));
 }
 
-void destroy_logpoint(logpoint_record *logpoint)
+static void destroy_logpoint(logpoint_record *logpoint)
 {
-	zend_string_release(logpoint->breakpoint.id);
-	zend_string_release(logpoint->breakpoint.filename);
-	if (logpoint->breakpoint.condition != nullptr) {
-		zend_string_release(logpoint->breakpoint.condition);
-	}
-	release_compiled_code(&logpoint->breakpoint.compiled_condition);
+	release_breakpoint_fields(&logpoint->breakpoint);
 	if (logpoint->compiled_expressions != nullptr) {
 		const uint32_t count = zend_hash_num_elements(logpoint->expressions);
 		for (uint32_t i = 0; i < count; i++) {
@@ -61,7 +59,7 @@ void destroy_message(message_record *message)
 	efree(message);
 }
 
-zend_result register_logpoint(zend_string *id, zend_string *full_path, zend_long line, zend_string *level,
+static zend_result register_logpoint(zend_string *id, zend_string *full_path, zend_long line, zend_string *level,
                               zend_string *condition, zend_string *format, HashTable *expressions, zval *callback,
                               zend_string **registered_id)
 {
@@ -70,9 +68,7 @@ zend_result register_logpoint(zend_string *id, zend_string *full_path, zend_long
 		return FAILURE;
 	}
 	logpoint_record *logpoint = static_cast<logpoint_record *>(ecalloc(1, sizeof(logpoint_record)));
-	logpoint->breakpoint.id = own_id;
-	logpoint->breakpoint.filename = zend_string_copy(full_path);
-	logpoint->breakpoint.lineno = line;
+	init_breakpoint_fields(&logpoint->breakpoint, own_id, full_path, line);
 	logpoint->level = zend_string_copy(level);
 	logpoint->format = zend_string_copy(format);
 	ZVAL_NULL(&logpoint->callback);
@@ -86,12 +82,12 @@ zend_result register_logpoint(zend_string *id, zend_string *full_path, zend_long
 	}
 	logpoint->compiled_expressions = static_cast<compiled_code *>(
 		ecalloc(zend_hash_num_elements(logpoint->expressions) + 1, sizeof(compiled_code)));
-	file_breakpoint(MLD_G(logpoints_by_id), MLD_G(logpoints_by_file), &logpoint->breakpoint);
+	file_breakpoint(MLDG_LOGPOINT(logpoints_by_id), MLDG_LOGPOINT(logpoints_by_file), &logpoint->breakpoint);
 	*registered_id = zend_string_copy(logpoint->breakpoint.id);
 	return SUCCESS;
 }
 
-ZEND_FUNCTION(moorlantern_debugger_add_logpoint) noexcept
+ZEND_FUNCTION(moorlantern_debugger_add_logpoint)
 {
 	zend_string *filename = nullptr;
 	zend_long line = 0;
@@ -108,7 +104,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_logpoint) noexcept
 		Z_PARAM_ARRAY_HT(options)
 	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
 	breakpoint_options given;
-	if (begin_registration(MLD_G(logpoints_by_id), filename, options, &given) == FAILURE) {
+	if (begin_registration(MLDG_LOGPOINT(logpoints_by_id), filename, options, &given) == FAILURE) {
 		RETURN_FALSE;
 	}
 	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);

@@ -3,7 +3,9 @@
  * local are captured straight into the arrays the agent receives (see
  * snapshot_delivery.cpp), once; listing then shares them by reference
  * counting. Values are shared the same way, never copied. */
-#include "core/php_moorlantern_debugger.h"
+#include "breakpoint/breakpoint.h"
+#include "module_globals.h"
+#include "snapshot/snapshot.h"
 
 #include <cstring>
 
@@ -205,7 +207,7 @@ static void evaluate_expressions(snapshot_record *snapshot)
 	} ZEND_HASH_FOREACH_END();
 }
 
-void capture_snapshot(zend_execute_data *frame, breakpoint_record *record)
+static void capture_snapshot(zend_execute_data *frame, breakpoint_record *record)
 {
 	snapshot_record *snapshot = snapshot_of(record);
 	if (snapshot->fired) {
@@ -216,4 +218,9 @@ void capture_snapshot(zend_execute_data *frame, breakpoint_record *record)
 	capture_stackframes(frame, snapshot);
 	evaluate_expressions(snapshot);
 	deliver_snapshot(snapshot);
+}
+
+ZEND_FUNCTION(moorlantern_debugger_snapshot)
+{
+	run_trigger_gate(execute_data, return_value, MLDG_SNAPSHOT(snapshots_by_id), true, capture_snapshot);
 }

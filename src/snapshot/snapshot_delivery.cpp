@@ -3,7 +3,9 @@
  * array handed out holds references of its own, so PHP code may keep or
  * change it without touching the records; a captured PHP reference, though,
  * stays a reference to the application's variable. */
-#include "core/php_moorlantern_debugger.h"
+#include "breakpoint/breakpoint.h"
+#include "module_globals.h"
+#include "snapshot/snapshot.h"
 
 /* "id", then the captured "stackframes" and "evaluatedExpressions", which
  * the record and every snapshot array share: PHP code that changes its copy
@@ -34,7 +36,7 @@ static zend_result run_snapshot_callback(zval *callback, snapshot_record *snapsh
 void deliver_snapshot(snapshot_record *snapshot)
 {
 	if (Z_TYPE(snapshot->callback) == IS_NULL) {
-		zend_hash_update_ptr(MLD_G(collected_snapshots), snapshot->breakpoint.id, snapshot);
+		zend_hash_update_ptr(MLDG_SNAPSHOT(collected_snapshots), snapshot->breakpoint.id, snapshot);
 		return;
 	}
 	if (EG(exception)) {
@@ -43,10 +45,10 @@ void deliver_snapshot(snapshot_record *snapshot)
 	report_callback_outcome(run_snapshot_callback(&snapshot->callback, snapshot), "Error running snapshot callback.");
 }
 
-ZEND_FUNCTION(moorlantern_debugger_list_snapshots) noexcept
+ZEND_FUNCTION(moorlantern_debugger_list_snapshots)
 {
 	/* Arguments are ignored on purpose. */
-	HashTable *collected = MLD_G(collected_snapshots);
+	HashTable *collected = MLDG_SNAPSHOT(collected_snapshots);
 	if (collected == nullptr || zend_hash_num_elements(collected) == 0) {
 		RETURN_EMPTY_ARRAY(); /* none, or after this module's request end */
 	}

@@ -1,14 +1,10 @@
-/* The snapshots registered in this request: their records, the tables that
- * find them by id and by file, and the routines shared with logpoint
- * registration (full paths and generated ids). */
-#include "core/php_moorlantern_debugger.h"
+/* The snapshots registered in this request: their records and the tables
+ * that find them by id and by file. */
+#include "breakpoint/breakpoint.h"
+#include "module_globals.h"
+#include "snapshot/snapshot.h"
 
-#include <cstring>
-
-extern "C" {
-#include "ext/random/php_random.h"
-#include "ext/standard/php_string.h"
-}
+static void destroy_snapshot(snapshot_record *snapshot);
 
 /* Element destructors of the tables below. */
 static void snapshot_entry_dtor(zval *entry)
@@ -18,179 +14,22 @@ static void snapshot_entry_dtor(zval *entry)
 
 void snapshots_request_init()
 {
-	MLD_G(snapshots_by_id) = new_request_table(16, snapshot_entry_dtor);
-	MLD_G(snapshots_by_file) = new_request_table(16, free_request_table_entry);
-	MLD_G(collected_snapshots) = new_request_table(16, nullptr);
+	MLDG_SNAPSHOT(snapshots_by_id) = new_request_table(16, snapshot_entry_dtor);
+	MLDG_SNAPSHOT(snapshots_by_file) = new_request_table(16, free_request_table_entry);
+	MLDG_SNAPSHOT(collected_snapshots) = new_request_table(16, nullptr);
 }
 
 /* The tables that only point at records go before the one that owns them. */
 void snapshots_request_shutdown()
 {
-	free_request_table(&MLD_G(collected_snapshots));
-	free_request_table(&MLD_G(snapshots_by_file));
-	free_request_table(&MLD_G(snapshots_by_id));
-}
-
-zend_string *build_full_path(const char *directory, zend_string *filename)
-{
-	/* both up to their first NUL byte, as "%s" would take them */
-	const char separator = DEFAULT_SLASH;
-	return zend_string_concat3(directory, std::strlen(directory), &separator, 1, ZSTR_VAL(filename),
-	                           std::strlen(ZSTR_VAL(filename)));
-}
-
-/* The directory a relative file name is taken from when the caller gives no
- * source root: that of the nearest PHP code on the call stack (the caller
- * may be an internal function such as call_user_func), else the current
- * working directory. */
-zend_string *calling_directory(zend_execute_data *call)
-{
-	for (zend_execute_data *frame = call->prev_execute_data; frame != nullptr; frame = frame->prev_execute_data) {
-		if (frame->func != nullptr && ZEND_USER_CODE(frame->func->type)) {
-			zend_string *directory = zend_string_copy(frame->func->op_array.filename);
-			directory = zend_string_separate(directory, 0);
-			ZSTR_LEN(directory) = zend_dirname(ZSTR_VAL(directory), ZSTR_LEN(directory));
-			return directory;
-		}
-	}
-	char cwd[MAXPATHLEN];
-	if (VCWD_GETCWD(cwd, sizeof(cwd)) == nullptr) {
-		cwd[0] = '.';
-		cwd[1] = '\0';
-	}
-	return zend_string_init(cwd, std::strlen(cwd), 0);
-}
-
-/* A decimal id from 0 to 2147483647. Drawn from the engine's CSPRNG so that
- * the application's mt_rand() sequence is left alone. */
-zend_string *generate_breakpoint_id()
-{
-	zend_long value = 0;
-	if (php_random_int_silent(0, 2147483647, &value) == FAILURE) {
-		return nullptr;
-	}
-	return zend_long_to_str(value);
-}
-
-/* The file's full path: the source root, or the calling file's directory,
- * joined with the file name, without normalisation. */
-zend_string *resolve_full_path(zend_execute_data *call, zend_string *filename, zend_string *source_root)
-{
-	if (source_root != nullptr) {
-		return build_full_path(ZSTR_VAL(source_root), filename);
-	}
-	zend_string *directory = calling_directory(call);
-	zend_string *full_path = build_full_path(ZSTR_VAL(directory), filename);
-	zend_string_release(directory);
-	return full_path;
-}
-
-/* The step after a registration: the file leaves the opcode cache unless its
- * cached code already calls the trigger with this id. Releases both strings;
- * a failed registration (no id) invalidates nothing. */
-bool finish_registration(zend_string *full_path, zend_string *registered_id)
-{
-	if (registered_id != nullptr) {
-		invalidate_if_not_injected(full_path, registered_id);
-		zend_string_release(registered_id);
-	}
-	zend_string_release(full_path);
-	return registered_id != nullptr;
-}
-
-static zend_result option_type_error(const char *option, const char *expected)
-{
-	php_error_docref(nullptr, E_WARNING, "Option \"%s\" must be %s.", option, expected);
-	return FAILURE;
-}
-
-/* A string option, or null when it is absent or null. */
-static zend_result read_string_option(HashTable *options, zend_string *key, zend_string **into)
-{
-	zval *value = zend_hash_find_deref(options, key);
-	*into = nullptr;
-	if (value == nullptr || Z_TYPE_P(value) == IS_NULL) {
-		return SUCCESS;
-	}
-	if (Z_TYPE_P(value) != IS_STRING) {
-		return option_type_error(ZSTR_VAL(key), "a string");
-	}
-	*into = Z_STR_P(value);
-	return SUCCESS;
-}
-
-/* The options common to snapshots and logpoints, borrowed from the array.
- * An option of the wrong type registers nothing: it is not used as if it
- * had the type, and it is not silently dropped either. */
-zend_result read_breakpoint_options(HashTable *options, breakpoint_options *given)
-{
-	*given = breakpoint_options{};
-	if (options == nullptr) {
-		return SUCCESS;
-	}
-	if (read_string_option(options, array_keys.snapshot_id, &given->id) == FAILURE
-	    || read_string_option(options, array_keys.condition, &given->condition) == FAILURE) {
-		return FAILURE;
-	}
-	zval *expressions = zend_hash_find_deref(options, array_keys.expressions);
-	if (expressions != nullptr && Z_TYPE_P(expressions) != IS_NULL) {
-		if (Z_TYPE_P(expressions) != IS_ARRAY) {
-			return option_type_error("expressions", "an array");
-		}
-		zval *expression;
-		ZEND_HASH_FOREACH_VAL(Z_ARRVAL_P(expressions), expression) {
-			ZVAL_DEREF(expression);
-			if (Z_TYPE_P(expression) != IS_STRING) {
-				return option_type_error("expressions", "an array of strings");
-			}
-		} ZEND_HASH_FOREACH_END();
-		given->expressions = Z_ARRVAL_P(expressions);
-	}
-	if (read_string_option(options, array_keys.source_root, &given->source_root) == FAILURE) {
-		return FAILURE;
-	}
-	zval *callback = zend_hash_find_deref(options, array_keys.callback);
-	if (callback != nullptr && Z_TYPE_P(callback) != IS_NULL) {
-		given->callback = callback;
-	}
-	return SUCCESS;
-}
-
-static bool has_nul_byte(zend_string *text)
-{
-	return std::memchr(ZSTR_VAL(text), '\0', ZSTR_LEN(text)) != nullptr;
-}
-
-/* What both registration functions do first: the request's tables must
- * exist (after this module's request end, from another module's shutdown,
- * they are gone), and the options must have their types. A file name or
- * source root with a NUL byte names no file the engine can compile, and cut
- * at that byte it would name another file: it is refused. */
-zend_result begin_registration(HashTable *records, zend_string *filename, HashTable *options,
-                               breakpoint_options *given)
-{
-	if (records == nullptr) {
-		php_error_docref(nullptr, E_WARNING, "Breakpoints can only be registered while the request runs.");
-		return FAILURE;
-	}
-	if (read_breakpoint_options(options, given) == FAILURE) {
-		return FAILURE;
-	}
-	if (has_nul_byte(filename)) {
-		php_error_docref(nullptr, E_WARNING, "File name must not contain NUL bytes.");
-		return FAILURE;
-	}
-	if (given->source_root != nullptr && has_nul_byte(given->source_root)) {
-		php_error_docref(nullptr, E_WARNING, "Option \"sourceRoot\" must not contain NUL bytes.");
-		return FAILURE;
-	}
-	return SUCCESS;
+	free_request_table(&MLDG_SNAPSHOT(collected_snapshots));
+	free_request_table(&MLDG_SNAPSHOT(snapshots_by_file));
+	free_request_table(&MLDG_SNAPSHOT(snapshots_by_id));
 }
 
 static snapshot_record *new_snapshot()
 {
 	snapshot_record *snapshot = static_cast<snapshot_record *>(ecalloc(1, sizeof(snapshot_record)));
-	snapshot->breakpoint.lineno = -1;
 	ZVAL_NULL(&snapshot->callback);
 	snapshot->expressions = new_request_table(16, ZVAL_PTR_DTOR);
 	ZVAL_EMPTY_ARRAY(&snapshot->evaluated_expressions);
@@ -198,14 +37,9 @@ static snapshot_record *new_snapshot()
 	return snapshot;
 }
 
-void destroy_snapshot(snapshot_record *snapshot)
+static void destroy_snapshot(snapshot_record *snapshot)
 {
-	zend_string_release(snapshot->breakpoint.id);
-	zend_string_release(snapshot->breakpoint.filename);
-	if (snapshot->breakpoint.condition != nullptr) {
-		zend_string_release(snapshot->breakpoint.condition);
-	}
-	release_compiled_code(&snapshot->breakpoint.compiled_condition);
+	release_breakpoint_fields(&snapshot->breakpoint);
 	free_request_table(&snapshot->expressions);
 	zval_ptr_dtor(&snapshot->evaluated_expressions);
 	zval_ptr_dtor(&snapshot->stackframes);
@@ -213,97 +47,7 @@ void destroy_snapshot(snapshot_record *snapshot)
 	efree(snapshot);
 }
 
-/* Takes a breakpoint out of the list of its file, so that a record that was
- * replaced is never reached through the list again. */
-static void remove_from_file_list(HashTable *by_file, breakpoint_record *record)
-{
-	HashTable *list = static_cast<HashTable *>(zend_hash_find_ptr(by_file, record->filename));
-	if (list == nullptr) {
-		return;
-	}
-	zend_ulong index;
-	void *entry;
-	ZEND_HASH_FOREACH_NUM_KEY_PTR(list, index, entry) {
-		if (entry == record) {
-			zend_hash_index_del(list, index);
-			break;
-		}
-	} ZEND_HASH_FOREACH_END();
-}
-
-/* Files a record under its full path, creating the file's list on first use. */
-static void add_to_file_list(HashTable *by_file, breakpoint_record *record)
-{
-	HashTable *list = static_cast<HashTable *>(zend_hash_find_ptr(by_file, record->filename));
-	if (list == nullptr) {
-		list = new_request_table(4, nullptr);
-		zend_hash_update_ptr(by_file, record->filename, list);
-	}
-	zend_hash_next_index_insert_ptr(list, record);
-}
-
-/* Files a new record in the request's tables of its kind. When its id is
- * registered already, the id leads to the new record from now on; the
- * earlier one leaves its file's list but stays alive, under an integer key
- * that no id lookup reaches, until request end: it may be firing at this
- * very moment, or be listed among the collected snapshots. */
-void file_breakpoint(HashTable *by_id, HashTable *by_file, breakpoint_record *record)
-{
-	add_to_file_list(by_file, record);
-	zval *slot = zend_hash_find(by_id, record->id);
-	if (slot == nullptr) {
-		zend_hash_add_new_ptr(by_id, record->id, record);
-		return;
-	}
-	breakpoint_record *earlier = static_cast<breakpoint_record *>(Z_PTR_P(slot));
-	remove_from_file_list(by_file, earlier);
-	Z_PTR_P(slot) = record;
-	zend_hash_next_index_insert_ptr(by_id, earlier);
-}
-
-/* The caller's id with a reference of its own, or a new one. */
-/* Interned, like the literal ids of the trigger calls in compiled code: the
- * trigger's lookup then matches by pointer. */
-zend_string *take_breakpoint_id(zend_string *given)
-{
-	if (given != nullptr) {
-		return zend_new_interned_string(zend_string_copy(given));
-	}
-	zend_string *id = generate_breakpoint_id();
-	if (id == nullptr) {
-		php_error_docref(nullptr, E_WARNING, "Unable to generate a breakpoint id.");
-		return nullptr;
-	}
-	return zend_new_interned_string(id);
-}
-
-/* Validates the condition (an empty one is none) and the expressions, in the
- * order of the given array, whose keys are dropped; stores what passes. */
-zend_result accept_statements(breakpoint_record *record, zend_string *condition, HashTable *expressions,
-                              HashTable *into)
-{
-	if (condition != nullptr && ZSTR_LEN(condition) > 0) {
-		if (validate_statement(condition) == FAILURE) {
-			return FAILURE;
-		}
-		record->condition = zend_string_copy(condition);
-	}
-	if (expressions == nullptr) {
-		return SUCCESS;
-	}
-	zval *expression;
-	ZEND_HASH_FOREACH_VAL(expressions, expression) {
-		ZVAL_DEREF(expression);
-		if (validate_statement(Z_STR_P(expression)) == FAILURE) {
-			return FAILURE;
-		}
-		Z_TRY_ADDREF_P(expression);
-		zend_hash_next_index_insert(into, expression);
-	} ZEND_HASH_FOREACH_END();
-	return SUCCESS;
-}
-
-zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long line, zend_string *condition,
+static zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long line, zend_string *condition,
                               HashTable *expressions, zval *callback, zend_long max_depth, zend_string **registered_id)
 {
 	zend_string *own_id = take_breakpoint_id(id);
@@ -311,9 +55,7 @@ zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long
 		return FAILURE;
 	}
 	snapshot_record *snapshot = new_snapshot();
-	snapshot->breakpoint.id = own_id;
-	snapshot->breakpoint.filename = zend_string_copy(full_path);
-	snapshot->breakpoint.lineno = line;
+	init_breakpoint_fields(&snapshot->breakpoint, own_id, full_path, line);
 	snapshot->max_depth = max_depth;
 	if (accept_statements(&snapshot->breakpoint, condition, expressions, snapshot->expressions) == FAILURE) {
 		destroy_snapshot(snapshot);
@@ -322,7 +64,7 @@ zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long
 	if (callback != nullptr) {
 		ZVAL_COPY(&snapshot->callback, callback);
 	}
-	file_breakpoint(MLD_G(snapshots_by_id), MLD_G(snapshots_by_file), &snapshot->breakpoint);
+	file_breakpoint(MLDG_SNAPSHOT(snapshots_by_id), MLDG_SNAPSHOT(snapshots_by_file), &snapshot->breakpoint);
 	*registered_id = zend_string_copy(snapshot->breakpoint.id);
 	return SUCCESS;
 }
@@ -334,7 +76,7 @@ static zend_long read_max_depth(HashTable *options)
 	return value != nullptr && Z_TYPE_P(value) == IS_LONG ? Z_LVAL_P(value) : 0;
 }
 
-ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept
+ZEND_FUNCTION(moorlantern_debugger_add_snapshot)
 {
 	zend_string *filename = nullptr;
 	zend_long line = 0;
@@ -347,7 +89,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_snapshot) noexcept
 		Z_PARAM_ARRAY_HT(options)
 	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
 	breakpoint_options given;
-	if (begin_registration(MLD_G(snapshots_by_id), filename, options, &given) == FAILURE) {
+	if (begin_registration(MLDG_SNAPSHOT(snapshots_by_id), filename, options, &given) == FAILURE) {
 		RETURN_FALSE;
 	}
 	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);

@@ -1,13 +1,14 @@
 /* The module as the engine sees it: entry, lifecycle hooks, information
- * page and the version function. The subsystems add their steps to the
- * hooks here, in a fixed order. */
-#include "core/php_moorlantern_debugger.h"
+ * page and the version function. Each part adds its steps to the hooks
+ * here, in a fixed order. */
+#include "module_globals.h"
+#include "php_moorlantern_debugger.h"
 
 extern "C" {
 #include "ext/standard/info.h"
 }
 
-#include "core/function_table.h"
+#include "function_table.h"
 
 ZEND_DECLARE_MODULE_GLOBALS(moorlantern_debugger)
 
@@ -24,17 +25,20 @@ static PHP_MINIT_FUNCTION(moorlantern_debugger) noexcept
 {
 	MLD_TSRMLS_CACHE_UPDATE();
 	ZEND_INIT_MODULE_GLOBALS(moorlantern_debugger, moorlantern_debugger_globals_ctor, nullptr);
-	register_settings(type, module_number);
-	array_keys_module_init();
+	/* The settings in the order the information page lists them. */
+	statement_module_init(type, module_number);
+	breakpoint_module_init(type, module_number);
+	core_module_init();
 	ast_module_init();
-	reset_request_accounting();
 	return SUCCESS;
 }
 
 static PHP_MSHUTDOWN_FUNCTION(moorlantern_debugger) noexcept
 {
 	ast_module_shutdown();
-	unregister_settings(type, module_number);
+	statement_module_shutdown();
+	core_module_shutdown();
+	zend_unregister_ini_entries_ex(module_number, type);
 	MLD_FREE_MODULE_GLOBALS();
 	return SUCCESS;
 }
@@ -42,24 +46,25 @@ static PHP_MSHUTDOWN_FUNCTION(moorlantern_debugger) noexcept
 static PHP_RINIT_FUNCTION(moorlantern_debugger) noexcept
 {
 	MLD_TSRMLS_CACHE_UPDATE();
-	MLD_G(time_spent) = 0.0;
-	MLD_G(request_start) = current_time();
-	MLD_G(memory_used) = 0;
-	MLD_G(firing) = false;
-	MLD_G(time_budget_known) = false;
+	breakpoint_request_init();
+	core_request_init();
+	statement_request_init();
 	ast_request_init();
 	snapshots_request_init();
 	logpoints_request_init();
-	MLD_G(opcache_enabled) = opcache_available();
 	return SUCCESS;
 }
 
+/* The whitelist and the compile hook's nodes go first; the records of the
+ * breakpoints, whose values may run destructors, after them. */
 static PHP_RSHUTDOWN_FUNCTION(moorlantern_debugger) noexcept
 {
+	statement_request_shutdown();
 	ast_request_shutdown();
+	core_request_shutdown();
 	snapshots_request_shutdown();
 	logpoints_request_shutdown();
-	account_finished_request(MLD_G(request_start), MLD_G(time_spent));
+	account_finished_request(MLDG_CORE(request_start), MLDG_BREAKPOINT(time_spent));
 	return SUCCESS;
 }
 
@@ -72,7 +77,7 @@ static PHP_MINFO_FUNCTION(moorlantern_debugger) noexcept
 	DISPLAY_INI_ENTRIES();
 }
 
-ZEND_FUNCTION(moorlantern_debugger_version) noexcept
+ZEND_FUNCTION(moorlantern_debugger_version)
 {
 	/* Arguments are ignored on purpose. */
 	RETURN_STRING(PHP_MOORLANTERN_DEBUGGER_VERSION);

@@ -3,26 +3,10 @@
  * scope of the code at the breakpoint, exactly as eval would. The commonest
  * forms also get a direct form (see evaluate_directly()), which the callers
  * try first. */
-#include "core/php_moorlantern_debugger.h"
+#include "statement/statement.h"
+#include "module_globals.h"
 
 #include <cstring>
-
-/* While the engine parses or compiles for the debugger, the application's
- * error handler is set aside, and messages the compiler raises (a
- * deprecated syntax, say) take the engine's own way: no application code
- * runs there, and a handler that throws in the middle of parsing would leave
- * the parser with an exception it does not expect. */
-void hold_user_error_handler(zval *held)
-{
-	ZVAL_COPY_VALUE(held, &EG(user_error_handler));
-	ZVAL_UNDEF(&EG(user_error_handler));
-}
-
-void give_back_user_error_handler(zval *held)
-{
-	zval_ptr_dtor(&EG(user_error_handler)); /* none can have been set meanwhile */
-	ZVAL_COPY_VALUE(&EG(user_error_handler), held);
-}
 
 static void compile_once(compiled_code *code, zend_string *text, const char *description)
 {

@@ -2,7 +2,8 @@
  * become a way to run another function (a callback argument), to change
  * the caller's variables (a by-reference argument), or to instantiate
  * application classes (unserialize). */
-#include "core/php_moorlantern_debugger.h"
+#include "statement/statement.h"
+#include "module_globals.h"
 
 #include <cstring>
 

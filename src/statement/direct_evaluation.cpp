@@ -10,7 +10,8 @@
  * property), an error, a magic method, a conversion that may complain. Giving
  * up is always safe because nothing here runs application code or changes
  * anything. */
-#include "core/php_moorlantern_debugger.h"
+#include "statement/statement.h"
+#include "module_globals.h"
 
 #include <cstring>
 

@@ -42,6 +42,15 @@ ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_valid_state
 	ZEND_ARG_TYPE_INFO(0, statement, IS_STRING, 0)
 ZEND_END_ARG_INFO()
 
+ZEND_FUNCTION(moorlantern_debugger_version);
+ZEND_FUNCTION(moorlantern_debugger_snapshot);
+ZEND_FUNCTION(moorlantern_debugger_add_snapshot);
+ZEND_FUNCTION(moorlantern_debugger_list_snapshots);
+ZEND_FUNCTION(moorlantern_debugger_logpoint);
+ZEND_FUNCTION(moorlantern_debugger_add_logpoint);
+ZEND_FUNCTION(moorlantern_debugger_list_logpoints);
+ZEND_FUNCTION(moorlantern_debugger_valid_statement);
+
 static const zend_function_entry moorlantern_debugger_functions[] = {
 	ZEND_FE(moorlantern_debugger_version, arginfo_moorlantern_debugger_version)
 	ZEND_FE(moorlantern_debugger_snapshot, arginfo_moorlantern_debugger_snapshot)

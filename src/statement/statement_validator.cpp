@@ -1,12 +1,10 @@
 /* Deciding whether a condition or watch expression is free of side effects:
  * compile it with the engine's own parser and walk the syntax tree against a
  * whitelist of node kinds and of callable functions. Nothing is executed. */
-#include "core/php_moorlantern_debugger.h"
+#include "statement/statement.h"
+#include "module_globals.h"
 
 #include <cstring>
-
-/* The size the engine's compiler uses for its syntax-tree arenas. */
-static const size_t statement_arena_size = 32 * 1024;
 
 /* How deeply a statement may nest. The engine compiles expressions
  * recursively, so a statement nested some hundred thousand levels deep would
@@ -19,56 +17,6 @@ static const uint32_t max_statement_depth = 1000;
  * the request at the memory limit while it is parsed; no real condition
  * comes near this either. */
 static const size_t max_statement_length = 64 * 1024;
-
-zend_result compile_statement(zend_string *source, zend_ast **tree, zend_lex_state *saved_state)
-{
-	zval code;
-	ZVAL_STR_COPY(&code, source);
-
-	const bool was_compiling = CG(in_compilation);
-	CG(in_compilation) = 1;
-	zend_save_lexical_state(saved_state);
-	zend_prepare_string_for_scanning(&code, ZSTR_EMPTY_ALLOC());
-	MLD_SCANNER_START_IN_SCRIPTING();
-	CG(ast) = nullptr;
-	CG(ast_arena) = zend_arena_create(statement_arena_size);
-
-	zval handler;
-	hold_user_error_handler(&handler);
-	int parse_error = 1;
-	bool bailed_out = false;
-	zend_try {
-		parse_error = zendparse();
-	} zend_catch {
-		bailed_out = true;
-	} zend_end_try();
-	give_back_user_error_handler(&handler);
-	/* The scanner's buffer is no longer needed once parsing is over. */
-	zval_ptr_dtor_str(&code);
-	if (bailed_out) {
-		zend_restore_lexical_state(saved_state);
-		CG(in_compilation) = was_compiling;
-		zend_bailout(); /* a fatal error ends the request as it would have */
-	}
-
-	if (parse_error != 0) {
-		zend_ast_destroy(CG(ast));
-		zend_arena_destroy(CG(ast_arena));
-		CG(ast) = nullptr;
-		CG(ast_arena) = nullptr;
-		zend_restore_lexical_state(saved_state);
-		CG(in_compilation) = was_compiling;
-		/* The parse error is thrown as a ParseError; it must never reach the
-		 * caller's code. */
-		if (EG(exception)) {
-			zend_clear_exception();
-		}
-		return FAILURE;
-	}
-	CG(in_compilation) = was_compiling;
-	*tree = CG(ast);
-	return SUCCESS;
-}
 
 static zend_result validate_node(zend_ast *node, uint32_t depth);
 
@@ -356,7 +304,7 @@ static bool refused_by_compiler(zend_ast *node)
 	}
 }
 
-zend_result validate_ast(zend_ast *node)
+static zend_result validate_ast(zend_ast *node)
 {
 	return validate_node(node, 0);
 }
@@ -424,28 +372,6 @@ static zend_result validate_node(zend_ast *node, uint32_t depth)
 	}
 }
 
-zend_result parse_statement(zend_string *statement, zend_ast **tree, zend_lex_state *saved_state)
-{
-	/* The text up to its first NUL byte, and a ';' so that an expression
-	 * without one parses as a statement. */
-	const size_t length = std::strlen(ZSTR_VAL(statement));
-	zend_string *source = zend_string_alloc(length + 1, 0);
-	std::memcpy(ZSTR_VAL(source), ZSTR_VAL(statement), length);
-	ZSTR_VAL(source)[length] = ';';
-	ZSTR_VAL(source)[length + 1] = '\0';
-	const zend_result parsed = compile_statement(source, tree, saved_state);
-	zend_string_release(source);
-	return parsed;
-}
-
-void release_statement_tree(zend_ast *tree, zend_lex_state *saved_state)
-{
-	zend_arena *arena = CG(ast_arena);
-	zend_ast_destroy(tree);
-	zend_arena_destroy(arena);
-	zend_restore_lexical_state(saved_state);
-}
-
 zend_result validate_statement(zend_string *statement)
 {
 	if (std::strlen(ZSTR_VAL(statement)) > max_statement_length) {
@@ -471,7 +397,7 @@ zend_result validate_statement(zend_string *statement)
 	return verdict;
 }
 
-ZEND_FUNCTION(moorlantern_debugger_valid_statement) noexcept
+ZEND_FUNCTION(moorlantern_debugger_valid_statement)
 {
 	zend_string *statement = nullptr;
 	if (zend_parse_parameters(ZEND_NUM_ARGS(), "S", &statement) == FAILURE) {

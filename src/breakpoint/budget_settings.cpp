@@ -1,5 +1,6 @@
-/* The four settings and the handler of the memory budget. */
-#include "core/php_moorlantern_debugger.h"
+/* The settings of the request's budget for breakpoints. */
+#include "breakpoint/breakpoint.h"
+#include "module_globals.h"
 
 #include <cstdlib>
 
@@ -13,7 +14,7 @@ static ZEND_INI_MH(max_memory_on_modify) noexcept
 		return SUCCESS;
 	}
 	const long long megabytes = std::strtoll(ZSTR_VAL(new_value), nullptr, 0);
-	MLD_G(max_memory) = static_cast<uint64_t>(megabytes) << 20;
+	MLDG_BREAKPOINT(max_memory) = static_cast<uint64_t>(megabytes) << 20;
 	return SUCCESS;
 }
 
@@ -22,33 +23,25 @@ static ZEND_INI_MH(max_memory_on_modify) noexcept
  * gate does not look the settings up by name. */
 static ZEND_INI_MH(max_time_on_modify) noexcept
 {
-	MLD_G(max_time) = new_value != nullptr ? zend_strtod(ZSTR_VAL(new_value), nullptr) : 0.0;
-	MLD_G(time_budget_known) = false;
+	MLDG_BREAKPOINT(max_time) = new_value != nullptr ? zend_strtod(ZSTR_VAL(new_value), nullptr) : 0.0;
+	MLDG_BREAKPOINT(time_budget_known) = false;
 	return SUCCESS;
 }
 
 static ZEND_INI_MH(max_time_percentage_on_modify) noexcept
 {
-	MLD_G(max_time_percentage) = new_value != nullptr ? zend_strtod(ZSTR_VAL(new_value), nullptr) : 0.0;
-	MLD_G(time_budget_known) = false;
+	MLDG_BREAKPOINT(max_time_percentage) = new_value != nullptr ? zend_strtod(ZSTR_VAL(new_value), nullptr) : 0.0;
+	MLDG_BREAKPOINT(time_budget_known) = false;
 	return SUCCESS;
 }
 
-static const zend_ini_entry_def moorlantern_debugger_ini_entries[] = {
-	/* No default value at all, which the entry macros cannot spell. */
-	{"moorlantern_debugger.function_whitelist", function_whitelist_on_modify, nullptr, nullptr, nullptr,
-	 nullptr, nullptr, 0, sizeof("moorlantern_debugger.function_whitelist") - 1, ZEND_INI_ALL},
+static const zend_ini_entry_def budget_settings[] = {
 	ZEND_INI_ENTRY("moorlantern_debugger.max_time", "10", ZEND_INI_ALL, max_time_on_modify)
 	ZEND_INI_ENTRY("moorlantern_debugger.max_time_percentage", "1", ZEND_INI_ALL, max_time_percentage_on_modify)
 	ZEND_INI_ENTRY("moorlantern_debugger.max_memory", "10", ZEND_INI_ALL, max_memory_on_modify)
 	ZEND_INI_END()
 
-void register_settings(int module_type, int module_number)
+void breakpoint_module_init(int module_type, int module_number)
 {
-	zend_register_ini_entries_ex(moorlantern_debugger_ini_entries, module_number, module_type);
-}
-
-void unregister_settings(int module_type, int module_number)
-{
-	zend_unregister_ini_entries_ex(module_number, module_type);
+	zend_register_ini_entries_ex(budget_settings, module_number, module_type);
 }

@@ -2,7 +2,8 @@
  * kept for the life of the process, and a per-request list read from the
  * moorlantern_debugger.function_whitelist setting. Names are compared as
  * exact byte strings. */
-#include "core/php_moorlantern_debugger.h"
+#include "statement/statement.h"
+#include "module_globals.h"
 
 #include <cstring>
 
@@ -63,7 +64,7 @@ static const char *const builtin_function_names[] = {
 	"floatval", "htmlspecialchars", "md5_file", "get_defined_functions", "get_resources",
 };
 
-void fill_global_function_whitelist(HashTable *table)
+static void fill_global_function_whitelist(HashTable *table)
 {
 	for (const char *name : builtin_function_names) {
 		zend_hash_str_add_empty_element(table, name, std::strlen(name));
@@ -87,53 +88,11 @@ void whitelist_module_shutdown()
 	zend_hash_destroy(&global_function_whitelist);
 }
 
-void whitelist_request_init()
-{
-	HashTable *table = static_cast<HashTable *>(emalloc(sizeof(HashTable)));
-	init_user_function_whitelist(table);
-	MLD_G(user_function_whitelist) = table;
-
-	zend_bool exists = 0;
-	const char *value = zend_ini_string_ex(ZEND_STRL("moorlantern_debugger.function_whitelist"), 0, &exists);
-	if (value != nullptr) {
-		parse_function_whitelist(value, std::strlen(value));
-	}
-}
-
-void whitelist_request_shutdown()
-{
-	HashTable *table = MLD_G(user_function_whitelist);
-	if (table != nullptr) {
-		zend_hash_destroy(table);
-		efree(table);
-		MLD_G(user_function_whitelist) = nullptr;
-	}
-}
-
-zend_result is_function_whitelisted(zend_string *name)
-{
-	if (zend_hash_find(&global_function_whitelist, name) != nullptr) {
-		return SUCCESS;
-	}
-	HashTable *user = MLD_G(user_function_whitelist);
-	if (user != nullptr && zend_hash_find(user, name) != nullptr) {
-		return SUCCESS;
-	}
-	return FAILURE;
-}
-
-/* Whether the setting, rather than the built-in list, allows the name. */
-bool is_function_whitelisted_by_setting(zend_string *name)
-{
-	HashTable *user = MLD_G(user_function_whitelist);
-	return user != nullptr && zend_hash_find(user, name) != nullptr;
-}
-
 /* Runs of commas are one separator and no empty name is added; spaces
  * around a name are part of it. */
-void parse_function_whitelist(const char *value, size_t length)
+static void parse_function_whitelist(const char *value, size_t length)
 {
-	HashTable *table = MLD_G(user_function_whitelist);
+	HashTable *table = MLDG_STATEMENT(user_function_whitelist);
 	if (table == nullptr) {
 		return;
 	}
@@ -146,11 +105,53 @@ void parse_function_whitelist(const char *value, size_t length)
 	efree(copy);
 }
 
+void whitelist_request_init()
+{
+	HashTable *table = static_cast<HashTable *>(emalloc(sizeof(HashTable)));
+	init_user_function_whitelist(table);
+	MLDG_STATEMENT(user_function_whitelist) = table;
+
+	zend_bool exists = 0;
+	const char *value = zend_ini_string_ex(ZEND_STRL("moorlantern_debugger.function_whitelist"), 0, &exists);
+	if (value != nullptr) {
+		parse_function_whitelist(value, std::strlen(value));
+	}
+}
+
+void whitelist_request_shutdown()
+{
+	HashTable *table = MLDG_STATEMENT(user_function_whitelist);
+	if (table != nullptr) {
+		zend_hash_destroy(table);
+		efree(table);
+		MLDG_STATEMENT(user_function_whitelist) = nullptr;
+	}
+}
+
+zend_result is_function_whitelisted(zend_string *name)
+{
+	if (zend_hash_find(&global_function_whitelist, name) != nullptr) {
+		return SUCCESS;
+	}
+	HashTable *user = MLDG_STATEMENT(user_function_whitelist);
+	if (user != nullptr && zend_hash_find(user, name) != nullptr) {
+		return SUCCESS;
+	}
+	return FAILURE;
+}
+
+/* Whether the setting, rather than the built-in list, allows the name. */
+bool is_function_whitelisted_by_setting(zend_string *name)
+{
+	HashTable *user = MLDG_STATEMENT(user_function_whitelist);
+	return user != nullptr && zend_hash_find(user, name) != nullptr;
+}
+
 /* Only run-time changes (ini_set, ini_restore) replace the list; the value
  * that applies to a request is read at request start. */
-ZEND_INI_MH(function_whitelist_on_modify) noexcept
+static ZEND_INI_MH(function_whitelist_on_modify) noexcept
 {
-	HashTable *table = MLD_G(user_function_whitelist);
+	HashTable *table = MLDG_STATEMENT(user_function_whitelist);
 	if (new_value == nullptr || stage != ZEND_INI_STAGE_RUNTIME || table == nullptr) {
 		return SUCCESS;
 	}
@@ -158,4 +159,15 @@ ZEND_INI_MH(function_whitelist_on_modify) noexcept
 	init_user_function_whitelist(table);
 	parse_function_whitelist(ZSTR_VAL(new_value), ZSTR_LEN(new_value));
 	return SUCCESS;
+}
+
+static const zend_ini_entry_def function_whitelist_setting[] = {
+	/* No default value at all, which the entry macros cannot spell. */
+	{"moorlantern_debugger.function_whitelist", function_whitelist_on_modify, nullptr, nullptr, nullptr,
+	 nullptr, nullptr, 0, sizeof("moorlantern_debugger.function_whitelist") - 1, ZEND_INI_ALL},
+	ZEND_INI_END()
+
+void register_function_whitelist_setting(int module_type, int module_number)
+{
+	zend_register_ini_entries_ex(function_whitelist_setting, module_number, module_type);
 }

@@ -11,7 +11,9 @@
  * compile time could claim ids that the cached code lacks: the breakpoints
  * would then stay silent in every later request. A compilation that placed
  * nothing leaves an empty record once stored. */
-#include "core/php_moorlantern_debugger.h"
+#include "core/core.h"
+#include "module_globals.h"
+#include "php_moorlantern_debugger.h"
 
 extern "C" {
 #include "zend_extensions.h"
@@ -67,8 +69,8 @@ static size_t store_placements(zend_op_array *op_array, void *) noexcept
 	if (op_array->function_name != nullptr || op_array->filename == nullptr) {
 		return 0;
 	}
-	HashTable *placed = MLD_G(placed_breakpoints) != nullptr
-		? static_cast<HashTable *>(zend_hash_find_ptr(MLD_G(placed_breakpoints), op_array->filename))
+	HashTable *placed = MLDG_CORE(placed_breakpoints) != nullptr
+		? static_cast<HashTable *>(zend_hash_find_ptr(MLDG_CORE(placed_breakpoints), op_array->filename))
 		: nullptr;
 	mutex_hold hold(injected_breakpoints_lock);
 	HashTable *ids = record_of(op_array->filename);
@@ -108,12 +110,12 @@ void injected_breakpoints_module_shutdown()
 
 void injected_breakpoints_request_init()
 {
-	MLD_G(placed_breakpoints) = new_request_table(8, destroy_request_id_set);
+	MLDG_CORE(placed_breakpoints) = new_request_table(8, destroy_request_id_set);
 }
 
 void injected_breakpoints_request_shutdown()
 {
-	free_request_table(&MLD_G(placed_breakpoints));
+	free_request_table(&MLDG_CORE(placed_breakpoints));
 }
 
 /* A compilation of the file begins placing: what an earlier compilation in
@@ -121,7 +123,7 @@ void injected_breakpoints_request_shutdown()
  * the table gets an entry only with the first placement. */
 void reset_injected_breakpoints(zend_string *full_path)
 {
-	HashTable *placed = MLD_G(placed_breakpoints);
+	HashTable *placed = MLDG_CORE(placed_breakpoints);
 	if (placed != nullptr) {
 		zend_hash_del(placed, full_path);
 	}
@@ -129,7 +131,7 @@ void reset_injected_breakpoints(zend_string *full_path)
 
 void record_injected_breakpoint(zend_string *full_path, zend_string *id)
 {
-	HashTable *placed = MLD_G(placed_breakpoints);
+	HashTable *placed = MLDG_CORE(placed_breakpoints);
 	if (placed == nullptr) {
 		return;
 	}

@@ -1,0 +1,64 @@
+/* What snapshots and logpoints share: the fields both records begin with,
+ * registration (options, full paths, ids, the tables by id and by file, the
+ * opcode cache after a registration), and the trigger gate that both
+ * trigger functions run, with the request's time and memory budget. */
+#ifndef MOORLANTERN_DEBUGGER_BREAKPOINT_H
+#define MOORLANTERN_DEBUGGER_BREAKPOINT_H
+
+#include "core/core.h"
+#include "statement/statement.h"
+
+struct mld_breakpoint_globals {
+	double time_spent;           /* seconds spent in trigger calls this request */
+	uint64_t memory_used;        /* bytes of engine memory growth charged to breakpoints */
+	uint64_t max_memory;         /* memory budget of a request, bytes */
+	double max_time;             /* the max_time setting, milliseconds */
+	double max_time_percentage;  /* the max_time_percentage setting */
+	bool firing;                 /* a breakpoint is firing: triggers do nothing */
+	bool time_budget_known;      /* time_budget_seconds is current: see over_time_budget() */
+	double time_budget_seconds;  /* time_budget() as of request figures time_budget_version */
+	uint64_t time_budget_version;
+};
+#define MLDG_BREAKPOINT(v) MLD_G(breakpoint.v)
+
+void breakpoint_module_init(int module_type, int module_number);
+void breakpoint_request_init();
+
+/* The fields that both kinds of breakpoint begin with; the compile hook and
+ * the trigger gate read them alike. */
+struct breakpoint_record {
+	zend_string *id;        /* own reference */
+	zend_string *filename;  /* full path, own reference */
+	zend_long lineno;
+	zend_string *condition; /* null when there is none */
+	compiled_code compiled_condition;
+};
+
+void init_breakpoint_fields(breakpoint_record *record, zend_string *id, zend_string *full_path, zend_long line);
+void release_breakpoint_fields(breakpoint_record *record);
+
+/* Registration */
+struct breakpoint_options {     /* borrowed from the options array */
+	zend_string *id;
+	zend_string *condition;
+	HashTable *expressions;
+	zend_string *source_root;
+	zval *callback;
+};
+zend_result begin_registration(HashTable *records, zend_string *filename, HashTable *options,
+                               breakpoint_options *given);
+zend_string *resolve_full_path(zend_execute_data *call, zend_string *filename, zend_string *source_root);
+zend_string *take_breakpoint_id(zend_string *given);
+zend_result accept_statements(breakpoint_record *record, zend_string *condition, HashTable *expressions,
+                              HashTable *into);
+void file_breakpoint(HashTable *by_id, HashTable *by_file, breakpoint_record *record);
+bool finish_registration(zend_string *full_path, zend_string *registered_id);
+
+/* The trigger gate. The firing step runs when a breakpoint fires, with the
+ * trigger call's own frame. */
+typedef void (*firing_step)(zend_execute_data *frame, breakpoint_record *record);
+void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
+                      firing_step fire);
+void report_callback_outcome(zend_result called, const char *warning);
+
+#endif

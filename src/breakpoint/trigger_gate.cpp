@@ -1,0 +1,132 @@
+/* The gate that the trigger functions of both kinds run at a breakpoint:
+ * the request's time and memory budget, the lookup, the fired test of
+ * snapshots and the condition. The gate runs at every execution of an
+ * instrumented line, so the budget tests come first and cost nothing but
+ * two setting reads and a short lock. */
+#include "breakpoint/breakpoint.h"
+#include "module_globals.h"
+
+/* Seconds: max_time, or max_time_percentage of the process's average
+ * request time (less debugger time) when that is smaller. */
+static double time_budget()
+{
+	const double max_time = MLDG_BREAKPOINT(max_time) * 0.001;
+	double request_time_total = 0.0;
+	uint64_t request_count = 0;
+	read_request_stats(&request_time_total, &request_count);
+	if (request_count == 0) {
+		return max_time;
+	}
+	const double share = MLDG_BREAKPOINT(max_time_percentage) * 0.01 * request_time_total / static_cast<double>(request_count);
+	return max_time > share ? share : max_time;
+}
+
+/* time_spent > time_budget(), without the process-wide figures where they
+ * cannot change the answer: the budget is never more than max_time, and not
+ * below 0 while neither setting nor the average is. */
+static bool over_time_budget()
+{
+	const double spent = MLDG_BREAKPOINT(time_spent);
+	const double max_time = MLDG_BREAKPOINT(max_time) * 0.001;
+	if (spent > max_time) {
+		return true;
+	}
+	if (spent <= 0.0 && max_time >= 0.0 && MLDG_BREAKPOINT(max_time_percentage) >= 0.0 && !request_time_is_negative()) {
+		return false;
+	}
+	/* The budget only changes with the settings (whose handlers forget it)
+	 * and with the process-wide figures (whose version tells). */
+	const uint64_t version = request_stats_version();
+	if (!MLDG_BREAKPOINT(time_budget_known) || MLDG_BREAKPOINT(time_budget_version) != version) {
+		MLDG_BREAKPOINT(time_budget_seconds) = time_budget();
+		MLDG_BREAKPOINT(time_budget_version) = version;
+		MLDG_BREAKPOINT(time_budget_known) = true;
+	}
+	return spent > MLDG_BREAKPOINT(time_budget_seconds);
+}
+
+/* After an agent's callback: one warning when the call failed, one when it
+ * left an exception (which is discarded first). Both are judged right after
+ * the call, before a warning can run an error handler that throws. */
+void report_callback_outcome(zend_result called, const char *warning)
+{
+	const bool threw = EG(exception) != nullptr;
+	discard_exception();
+	if (EG(exception)) {
+		return; /* the request is exiting */
+	}
+	if (called == FAILURE) {
+		php_error_docref(nullptr, E_WARNING, "%s", warning);
+	}
+	if (threw) {
+		php_error_docref(nullptr, E_WARNING, "%s", warning);
+	}
+	discard_exception();
+}
+
+/* Request start: nothing spent, nothing firing. */
+void breakpoint_request_init()
+{
+	MLDG_BREAKPOINT(time_spent) = 0.0;
+	MLDG_BREAKPOINT(memory_used) = 0;
+	MLDG_BREAKPOINT(firing) = false;
+	MLDG_BREAKPOINT(time_budget_known) = false;
+}
+
+static void charge_time(double started)
+{
+	MLDG_BREAKPOINT(time_spent) = (current_time() + MLDG_BREAKPOINT(time_spent)) - started;
+}
+
+void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
+                      firing_step fire)
+{
+	/* Code may still run after this module's request end (another module's
+	 * shutdown calling a session handler, say): there is nothing to fire. */
+	if (records == nullptr) {
+		RETURN_FALSE;
+	}
+	if (over_time_budget() || MLDG_BREAKPOINT(memory_used) > MLDG_BREAKPOINT(max_memory)) {
+		RETURN_FALSE;
+	}
+	/* A breakpoint reached while another one fires (from a callback, or a
+	 * function that a condition or expression calls) would recurse without
+	 * bound: the budgets are only charged once a firing returns. */
+	if (MLDG_BREAKPOINT(firing)) {
+		RETURN_FALSE;
+	}
+	zend_string *id = nullptr;
+	ZEND_PARSE_PARAMETERS_START(1, 1)
+		Z_PARAM_STR(id)
+	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
+
+	const double started = current_time();
+	breakpoint_record *record = static_cast<breakpoint_record *>(zend_hash_find_ptr(records, id));
+	if (record == nullptr || (fired_test && snapshot_of(record)->fired)) {
+		charge_time(started);
+		RETURN_FALSE;
+	}
+	/* Read after the lookup, which allocates nothing: only firings are
+	 * charged memory. */
+	const uint64_t memory_before = zend_memory_usage(0);
+
+	MLDG_BREAKPOINT(firing) = true;
+	const bool met = evaluate_condition(record->condition, &record->compiled_condition);
+	if (met) {
+		fire(execute_data, record);
+	}
+	/* An error handler that throws on the debugger's own warnings must not
+	 * throw into the application either. */
+	discard_exception();
+	MLDG_BREAKPOINT(firing) = false;
+
+	charge_time(started);
+	if (!met) {
+		RETURN_FALSE;
+	}
+	const uint64_t memory_after = zend_memory_usage(0);
+	if (memory_after > memory_before) {
+		MLDG_BREAKPOINT(memory_used) += memory_after - memory_before;
+	}
+	RETURN_TRUE;
+}

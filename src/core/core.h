@@ -1,0 +1,129 @@
+/* The core: what every other part builds on. The engine's headers, the
+ * request tables and the keys of the arrays handed to the agent, the
+ * process-wide request figures, and the opcode cache (which ids each file's
+ * cached code carries, and dropping a file that lacks one). */
+#ifndef MOORLANTERN_DEBUGGER_CORE_H
+#define MOORLANTERN_DEBUGGER_CORE_H
+
+#include "core/engine_compat.h"
+
+#include <atomic>
+#include <cstdint>
+#include <sys/time.h>
+
+struct mld_core_globals {
+	double request_start;          /* wall-clock seconds at request start */
+	bool opcache_enabled;          /* opcode-cache invalidation available this request */
+	HashTable *placed_breakpoints; /* full path => ids this request's latest compilation placed */
+};
+#define MLDG_CORE(v) MLD_G(core.v)
+
+void core_module_init();
+void core_module_shutdown();
+void core_request_init();
+void core_request_shutdown();
+
+/* The keys of the arrays handed to the agent (interned, hashed) */
+struct array_key_strings {
+	zend_string *id, *stackframes, *evaluated_expressions, *function, *filename, *line, *locals, *name, *value,
+		*message, *timestamp, *level;
+	/* the keys of the options arrays of the registration functions */
+	zend_string *snapshot_id, *condition, *expressions, *source_root, *callback, *max_depth;
+};
+extern array_key_strings array_keys;
+void array_keys_module_init();
+void add_new_entry(zval *array, zend_string *key, zval *value);
+void add_new_string(zval *array, zend_string *key, zend_string *value);
+void add_new_long(zval *array, zend_string *key, zend_long value);
+
+/* Arrays filled in one go, without lookups: a keyed array of up to `size`
+ * entries under keys of array_keys, each added once; a list of `size`
+ * entries filled with ZEND_HASH_FILL_PACKED. */
+inline HashTable *new_keyed_array(zval *array, uint32_t size)
+{
+	array_init_size(array, size);
+	zend_hash_real_init_mixed(Z_ARRVAL_P(array));
+	return Z_ARRVAL_P(array);
+}
+
+inline zval *append_new_entry(HashTable *array, zend_string *key, zval *value)
+{
+	ZEND_ASSERT(ZSTR_IS_INTERNED(key) && array->nNumUsed < array->nTableSize);
+	return _zend_hash_append_ex(array, key, value, 1);
+}
+
+inline HashTable *new_list(zval *array, uint32_t size)
+{
+	array_init_size(array, size);
+	zend_hash_real_init_packed(Z_ARRVAL_P(array));
+	return Z_ARRVAL_P(array);
+}
+
+/* Per-request tables */
+HashTable *new_request_table(uint32_t size, dtor_func_t destructor);
+void free_request_table(HashTable **table);
+void free_request_table_entry(zval *entry);
+
+/* Wall-clock seconds with microseconds; inline, as the trigger gate reads
+ * it twice per call. */
+inline double current_time()
+{
+	struct timeval now;
+	gettimeofday(&now, nullptr);
+	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) / 1000000.0;
+}
+
+/* Request accounting: the process-wide sum of request durations (less the
+ * time spent in breakpoints) and the number of finished requests. */
+void reset_request_accounting();
+void account_finished_request(double request_start, double time_spent);
+
+/* The figures are updated under a mutex at request end and read by the
+ * trigger gate at every call without it: a reader takes both between two
+ * equal, even versions, which gives a total and a count of the same update,
+ * as the lock would. Inline, for the gate. */
+namespace request_stats {
+extern std::atomic<uint64_t> version;
+extern std::atomic<double> time_total;
+extern std::atomic<uint64_t> count;
+extern std::atomic<bool> time_negative; /* the total is below zero (a wall clock set back) */
+}
+
+inline void read_request_stats(double *total, uint64_t *count)
+{
+	uint64_t before, after;
+	do {
+		before = request_stats::version.load(std::memory_order_acquire);
+		*total = request_stats::time_total.load(std::memory_order_relaxed);
+		*count = request_stats::count.load(std::memory_order_relaxed);
+		std::atomic_thread_fence(std::memory_order_acquire);
+		after = request_stats::version.load(std::memory_order_relaxed);
+	} while (before != after || (before & 1) != 0);
+}
+
+/* Changes with every update of the figures. */
+inline uint64_t request_stats_version()
+{
+	return request_stats::version.load(std::memory_order_acquire);
+}
+
+inline bool request_time_is_negative()
+{
+	return request_stats::time_negative.load(std::memory_order_relaxed);
+}
+
+/* Which breakpoint ids each file's cached code carries, for the whole
+ * process; a compilation's placements count once the cache stores it. */
+void injected_breakpoints_module_init();
+void injected_breakpoints_module_shutdown();
+void injected_breakpoints_request_init();
+void injected_breakpoints_request_shutdown();
+void reset_injected_breakpoints(zend_string *full_path);
+void record_injected_breakpoint(zend_string *full_path, zend_string *id);
+zend_result is_breakpoint_injected(zend_string *full_path, zend_string *id);
+
+/* Code-cache invalidation */
+bool opcache_available();
+void invalidate_if_not_injected(zend_string *full_path, zend_string *id);
+
+#endif

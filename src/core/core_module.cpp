@@ -1,0 +1,27 @@
+/* The lifecycle steps of the core. */
+#include "core/core.h"
+#include "module_globals.h"
+
+void core_module_init()
+{
+	array_keys_module_init();
+	injected_breakpoints_module_init();
+	reset_request_accounting();
+}
+
+void core_module_shutdown()
+{
+	injected_breakpoints_module_shutdown();
+}
+
+void core_request_init()
+{
+	MLDG_CORE(request_start) = current_time();
+	injected_breakpoints_request_init();
+	MLDG_CORE(opcache_enabled) = opcache_available();
+}
+
+void core_request_shutdown()
+{
+	injected_breakpoints_request_shutdown();
+}

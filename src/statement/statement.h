@@ -1,0 +1,92 @@
+/* Statements: the conditions and expressions of breakpoints. Whether one is
+ * free of side effects (parsed with the engine's parser, its syntax tree
+ * checked against a whitelist of node kinds and of callable functions), and
+ * running an accepted one in the scope of the code at a breakpoint: compiled
+ * once per request, the commonest forms evaluated straight from their
+ * syntax tree. */
+#ifndef MOORLANTERN_DEBUGGER_STATEMENT_H
+#define MOORLANTERN_DEBUGGER_STATEMENT_H
+
+#include "core/core.h"
+
+struct mld_statement_globals {
+	HashTable *user_function_whitelist; /* names from the function_whitelist setting */
+};
+#define MLDG_STATEMENT(v) MLD_G(statement.v)
+
+void statement_module_init(int module_type, int module_number);
+void statement_module_shutdown();
+void statement_request_init();
+void statement_request_shutdown();
+
+/* Validation: true when the statement only reads. A refusal gives one
+ * warning. */
+zend_result validate_statement(zend_string *statement);
+
+struct direct_node;
+
+/* Code compiled on first use and kept for the rest of the request. */
+struct compiled_code {
+	zend_op_array *op_array; /* null until compiled, or when it did not compile */
+	direct_node *direct;     /* the same code for evaluate_directly(), when it has that form */
+	bool tried;
+};
+void release_compiled_code(compiled_code *code);
+
+/* Running statements in the scope of the innermost PHP code, at a
+ * breakpoint. Nothing they throw reaches the application. A condition
+ * without text is met; an expression compiled for one hit has no code. */
+bool evaluate_condition(zend_string *condition, compiled_code *code);
+zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result);
+
+/* Exceptions raised by what the debugger runs never reach the application;
+ * exit() (and the engine's own unwinding of a fatal error) does. */
+void discard_exception();
+
+/* Between the files of statements. */
+
+/* The function whitelists */
+void whitelist_module_init();
+void whitelist_module_shutdown();
+void whitelist_request_init();
+void whitelist_request_shutdown();
+zend_result is_function_whitelisted(zend_string *name);
+bool is_function_whitelisted_by_setting(zend_string *name);
+void register_function_whitelist_setting(int module_type, int module_number);
+
+/* Parsing: the statement's syntax tree, with the parser's state saved until
+ * the tree is released. The application's error handler is set aside
+ * while the engine parses or compiles for the debugger. */
+zend_result parse_statement(zend_string *statement, zend_ast **tree, zend_lex_state *saved_state);
+void release_statement_tree(zend_ast *tree, zend_lex_state *saved_state);
+void hold_user_error_handler(zval *held);
+void give_back_user_error_handler(zval *held);
+inline bool is_string_leaf(zend_ast *node)
+{
+	return node != nullptr && node->kind == ZEND_AST_ZVAL && Z_TYPE_P(zend_ast_get_zval(node)) == IS_STRING;
+}
+
+/* The argument checks decide whether a whitelisted call may receive the
+ * arguments written in the tree. */
+zend_result check_function_call_arguments(zend_string *name, zend_ast *args);
+zend_result check_static_call_arguments(zend_string *class_name, zend_string *method_name, zend_ast *args);
+
+/* Compiled code and its direct form */
+zend_result run_compiled(compiled_code *code, zend_string *text, const char *description, zval *result);
+direct_node *build_direct_form(zend_string *text);
+bool evaluate_directly(direct_node *form, zval *result);
+bool evaluate_truth_directly(direct_node *form, bool *truth);
+void release_direct_form(direct_node *form);
+
+/* The frame whose scope code at a breakpoint runs in, as eval finds it:
+ * the innermost frame of PHP code. */
+inline zend_execute_data *breakpoint_scope_frame()
+{
+	zend_execute_data *frame = EG(current_execute_data);
+	while (frame != nullptr && (frame->func == nullptr || !ZEND_USER_CODE(frame->func->type))) {
+		frame = frame->prev_execute_data;
+	}
+	return frame;
+}
+
+#endif
