@@ -1,0 +1,63 @@
+/* This is a generated file, edit the .stub.php file instead.
+ * Stub hash: f0c17294043dfb75d78c88616ca7db43b84c3b79 */
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_version, 0, 0, IS_STRING, 0)
+	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_snapshot, 0, 0, _IS_BOOL, 0)
+	ZEND_ARG_TYPE_INFO(0, snapshotId, IS_MIXED, 0)
+	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_add_snapshot, 0, 2, _IS_BOOL, 0)
+	ZEND_ARG_TYPE_INFO(0, filename, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, line, IS_LONG, 0)
+	ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, options, IS_ARRAY, 0, "[]")
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_list_snapshots, 0, 0, IS_ARRAY, 0)
+	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_logpoint, 0, 0, _IS_BOOL, 0)
+	ZEND_ARG_TYPE_INFO(0, logpointId, IS_MIXED, 0)
+	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_add_logpoint, 0, 4, _IS_BOOL, 0)
+	ZEND_ARG_TYPE_INFO(0, filename, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, line, IS_LONG, 0)
+	ZEND_ARG_TYPE_INFO(0, logLevel, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, format, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, options, IS_ARRAY, 0, "[]")
+ZEND_END_ARG_INFO()
+
+#define arginfo_moorlantern_debugger_list_logpoints arginfo_moorlantern_debugger_list_snapshots
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_valid_statement, 0, 1, _IS_BOOL, 0)
+	ZEND_ARG_TYPE_INFO(0, statement, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
+
+ZEND_FUNCTION(moorlantern_debugger_version);
+ZEND_FUNCTION(moorlantern_debugger_snapshot);
+ZEND_FUNCTION(moorlantern_debugger_add_snapshot);
+ZEND_FUNCTION(moorlantern_debugger_list_snapshots);
+ZEND_FUNCTION(moorlantern_debugger_logpoint);
+ZEND_FUNCTION(moorlantern_debugger_add_logpoint);
+ZEND_FUNCTION(moorlantern_debugger_list_logpoints);
+ZEND_FUNCTION(moorlantern_debugger_valid_statement);
+
+
+static const zend_function_entry ext_functions[] = {
+	ZEND_FE(moorlantern_debugger_version, arginfo_moorlantern_debugger_version)
+	ZEND_FE(moorlantern_debugger_snapshot, arginfo_moorlantern_debugger_snapshot)
+	ZEND_FE(moorlantern_debugger_add_snapshot, arginfo_moorlantern_debugger_add_snapshot)
+	ZEND_FE(moorlantern_debugger_list_snapshots, arginfo_moorlantern_debugger_list_snapshots)
+	ZEND_FE(moorlantern_debugger_logpoint, arginfo_moorlantern_debugger_logpoint)
+	ZEND_FE(moorlantern_debugger_add_logpoint, arginfo_moorlantern_debugger_add_logpoint)
+	ZEND_FE(moorlantern_debugger_list_logpoints, arginfo_moorlantern_debugger_list_logpoints)
+	ZEND_FE(moorlantern_debugger_valid_statement, arginfo_moorlantern_debugger_valid_statement)
+	ZEND_FE_END
+};
