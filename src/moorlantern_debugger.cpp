@@ -8,7 +8,7 @@ extern "C" {
 #include "ext/standard/info.h"
 }
 
-#include "function_table.h"
+#include "moorlantern_debugger_arginfo.h"
 
 ZEND_DECLARE_MODULE_GLOBALS(moorlantern_debugger)
 
@@ -87,7 +87,7 @@ extern "C" {
 zend_module_entry moorlantern_debugger_module_entry = {
 	STANDARD_MODULE_HEADER,
 	PHP_MOORLANTERN_DEBUGGER_EXTNAME,
-	moorlantern_debugger_functions,
+	ext_functions,
 	PHP_MINIT(moorlantern_debugger),
 	PHP_MSHUTDOWN(moorlantern_debugger),
 	PHP_RINIT(moorlantern_debugger),
