@@ -3,6 +3,7 @@
  * function with the breakpoint's id is put in front of the statement at the
  * breakpoint's line, and the engine compiles the rewritten tree. */
 #include "ast/ast.h"
+#include "breakpoint/breakpoint.h"
 #include "logpoint/logpoint.h"
 #include "module_globals.h"
 #include "snapshot/snapshot.h"
