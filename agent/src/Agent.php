@@ -91,7 +91,7 @@ final class Agent
 
     private static function besideConfig(string $configPath, string $suffix): string
     {
-        return dirname($configPath) . '/' . pathinfo($configPath, PATHINFO_FILENAME) . ".$suffix";
+        return Config::beside($configPath, $suffix);
     }
 
     private static function requestName(): string
@@ -107,8 +107,8 @@ final class Agent
         $state = LockedFile::readJson(self::statePath($this->config->path));
         $rejected = [];
         foreach ($this->config->breakpoints as $breakpoint) {
-            $key = $breakpoint->type . ':' . $breakpoint->id;
-            if ($breakpoint->type === Breakpoint::SNAPSHOT
+            $key = $breakpoint->key();
+            if ($breakpoint->type === BreakpointType::Snapshot
                 && ($state['captured'][$key]['fingerprint'] ?? null) === $breakpoint->fingerprint()
                 && $state['captured'][$key]['count'] >= $breakpoint->hits) {
                 continue; // one-shot: captured as often as it asked for
@@ -138,7 +138,7 @@ final class Agent
             return true;
         });
         try {
-            if ($breakpoint->type === Breakpoint::SNAPSHOT) {
+            if ($breakpoint->type === BreakpointType::Snapshot) {
                 $registered = moorlantern_debugger_add_snapshot(basename($breakpoint->file), $breakpoint->line,
                     $options + ['maxDepth' => $breakpoint->maxDepth]);
             } else {
@@ -155,7 +155,7 @@ final class Agent
             restore_error_handler();
         }
         if ($registered) {
-            if ($breakpoint->type === Breakpoint::SNAPSHOT) {
+            if ($breakpoint->type === BreakpointType::Snapshot) {
                 $this->snapshots[$breakpoint->id] = $breakpoint;
             }
             return null;
@@ -172,7 +172,7 @@ final class Agent
             foreach ($rejected as $key => [$breakpoint, $warning]) {
                 if (($state['reported'][$key] ?? null) !== $breakpoint->fingerprint()) {
                     $state['reported'][$key] = $breakpoint->fingerprint();
-                    $new[] = "$breakpoint->type \"$breakpoint->id\" at " . basename($breakpoint->file) . ":$breakpoint->line not registered: $warning";
+                    $new[] = "{$breakpoint->type->value} \"$breakpoint->id\" at " . basename($breakpoint->file) . ":$breakpoint->line not registered: $warning";
                 }
             }
             return $state;
@@ -205,7 +205,7 @@ final class Agent
             if ($captured) {
                 LockedFile::updateJson(self::statePath($this->config->path), function (array $state) use ($captured): array {
                     foreach ($captured as $breakpoint) {
-                        $key = 'snapshot:' . $breakpoint->id;
+                        $key = $breakpoint->key();
                         $entry = $state['captured'][$key] ?? null;
                         $count = ($entry['fingerprint'] ?? null) === $breakpoint->fingerprint() ? $entry['count'] : 0;
                         $state['captured'][$key] = ['fingerprint' => $breakpoint->fingerprint(), 'count' => $count + 1];

@@ -6,27 +6,38 @@ namespace Moorlantern\Agent;
 /** One snapshot or logpoint as the breakpoints file describes it. */
 final class Breakpoint
 {
-    public const SNAPSHOT = 'snapshot';
-    public const LOGPOINT = 'logpoint';
+    public const DEFAULT_LEVEL = 'INFO';
+    public const DEFAULT_MAX_DEPTH = 0;
+    public const DEFAULT_HITS = 1;
 
     /** @param list<string> $expressions */
     public function __construct(
-        public readonly string $type,
+        public readonly BreakpointType $type,
         public readonly string $id,
         public readonly string $file,
         public readonly int $line,
         public readonly ?string $condition = null,
         public readonly array $expressions = [],
-        public readonly string $level = 'INFO',
+        public readonly string $level = self::DEFAULT_LEVEL,
         public readonly string $format = '',
-        public readonly int $maxDepth = 0,
-        public readonly int $hits = 1,
+        public readonly int $maxDepth = self::DEFAULT_MAX_DEPTH,
+        public readonly int $hits = self::DEFAULT_HITS,
     ) {
+    }
+
+    /** "type:id": ids are unique per type, and the state file keeps breakpoints under this key. */
+    public function key(): string
+    {
+        return $this->type->value . ':' . $this->id;
     }
 
     /** Identifies this definition: editing a breakpoint makes it a new one. */
     public function fingerprint(): string
     {
-        return hash('sha256', serialize(get_object_vars($this)));
+        // The type by its name in the file, as it has always been hashed:
+        // the fingerprints already kept in state files stay valid.
+        $definition = get_object_vars($this);
+        $definition['type'] = $this->type->value;
+        return hash('sha256', serialize($definition));
     }
 }

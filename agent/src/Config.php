@@ -10,7 +10,7 @@ namespace Moorlantern\Agent;
  *     {
  *       "sourceRoot": "/var/www/app",
  *       "sink": "/var/log/app/debugger.jsonl",
- *       "limits": {"depth": 4, "items": 32, "string": 256, "snapshotBytes": 65536},
+ *       "limits": {"depth": 3, "items": 16, "string": 1024, "snapshotBytes": 32768},
  *       "secrets": ["password", "token"],
  *       "breakpoints": [
  *         {"type": "snapshot", "id": "slow-order", "file": "src/Order.php", "line": 42,
@@ -19,6 +19,9 @@ namespace Moorlantern\Agent;
  *          "level": "INFO", "format": "paid $0 for $1", "expressions": ["$amount", "$order->id"]}
  *       ]
  *     }
+ *
+ * Left out, the limits are Limits::DEFAULTS and the secrets
+ * Limits::DEFAULT_SECRETS.
  */
 final class Config
 {
@@ -51,21 +54,18 @@ final class Config
         if (!is_array($data) || array_is_list($data) && $data !== []) {
             throw new ConfigError("$path: expected a JSON object");
         }
-        $where = dirname($path);
-        $sourceRoot = self::string($data, 'sourceRoot', $path, $where);
-        $sink = self::string($data, 'sink', $path, "$where/" . pathinfo($path, PATHINFO_FILENAME) . '.results.jsonl');
+        $sourceRoot = self::string($data, 'sourceRoot', $path, dirname($path));
+        $sink = self::string($data, 'sink', $path, self::beside($path, 'results.jsonl'));
         $limits = self::object($data, 'limits', $path);
         $secrets = $data['secrets'] ?? Limits::DEFAULT_SECRETS;
         if (!is_array($secrets) || !array_is_list($secrets) || array_filter($secrets, fn($s) => !is_string($s))) {
             throw new ConfigError("$path: \"secrets\" must be a list of strings");
         }
-        $limitsObject = new Limits(
-            self::positive($limits, 'depth', "$path: limits", 4),
-            self::positive($limits, 'items', "$path: limits", 32),
-            self::positive($limits, 'string', "$path: limits", 256),
-            self::positive($limits, 'snapshotBytes', "$path: limits", 65536),
-            array_map('strtolower', $secrets),
-        );
+        $values = [];
+        foreach (Limits::DEFAULTS as $name => $default) {
+            $values[$name] = self::positive($limits, $name, "$path: limits", $default);
+        }
+        $limitsObject = new Limits(...$values, secrets: array_map('strtolower', $secrets));
         $list = $data['breakpoints'] ?? [];
         if (!is_array($list) || !array_is_list($list)) {
             throw new ConfigError("$path: \"breakpoints\" must be a list");
@@ -74,13 +74,19 @@ final class Config
         $ids = [];
         foreach ($list as $i => $entry) {
             $breakpoint = self::breakpoint($entry, "$path: breakpoint #" . ($i + 1), $sourceRoot);
-            if (isset($ids[$breakpoint->type][$breakpoint->id])) {
+            if (isset($ids[$breakpoint->key()])) {
                 throw new ConfigError("$path: breakpoint #" . ($i + 1) . ": the id \"{$breakpoint->id}\" is used twice");
             }
-            $ids[$breakpoint->type][$breakpoint->id] = true;
+            $ids[$breakpoint->key()] = true;
             $breakpoints[] = $breakpoint;
         }
         return new self($path, $sourceRoot, $sink, $limitsObject, $breakpoints);
+    }
+
+    /** The file NAME.$suffix in the folder of the breakpoints file NAME.json. */
+    public static function beside(string $path, string $suffix): string
+    {
+        return dirname($path) . '/' . pathinfo($path, PATHINFO_FILENAME) . ".$suffix";
     }
 
     private static function breakpoint(mixed $entry, string $where, string $sourceRoot): Breakpoint
@@ -88,10 +94,8 @@ final class Config
         if (!is_array($entry)) {
             throw new ConfigError("$where: expected an object");
         }
-        $type = self::string($entry, 'type', $where, Breakpoint::SNAPSHOT);
-        if ($type !== Breakpoint::SNAPSHOT && $type !== Breakpoint::LOGPOINT) {
-            throw new ConfigError("$where: \"type\" must be \"snapshot\" or \"logpoint\"");
-        }
+        $type = BreakpointType::tryFrom(self::string($entry, 'type', $where, BreakpointType::Snapshot->value))
+            ?? throw new ConfigError("$where: \"type\" must be \"snapshot\" or \"logpoint\"");
         $id = self::string($entry, 'id', $where);
         if ($id === '') {
             throw new ConfigError("$where: \"id\" must not be empty");
@@ -109,10 +113,11 @@ final class Config
             throw new ConfigError("$where: \"expressions\" must be a list of strings");
         }
         $condition = self::string($entry, 'condition', $where, '');
-        $format = self::string($entry, 'format', $where, $type === Breakpoint::LOGPOINT ? null : '');
+        $format = self::string($entry, 'format', $where, $type === BreakpointType::Logpoint ? null : '');
         return new Breakpoint($type, $id, $file, $line, $condition === '' ? null : $condition, $expressions,
-            self::string($entry, 'level', $where, 'INFO'), $format,
-            self::integer($entry, 'maxDepth', $where, 0), self::positive($entry, 'hits', $where, 1));
+            self::string($entry, 'level', $where, Breakpoint::DEFAULT_LEVEL), $format,
+            self::integer($entry, 'maxDepth', $where, Breakpoint::DEFAULT_MAX_DEPTH),
+            self::positive($entry, 'hits', $where, Breakpoint::DEFAULT_HITS));
     }
 
     private static function string(array $data, string $key, string $where, ?string $default = null): string
