@@ -1,0 +1,26 @@
+<?php
+declare(strict_types=1);
+
+namespace Moorlantern\Agent;
+
+/** The state file as a request read it before registering its breakpoints. */
+final class RecordedState
+{
+    public function __construct(private readonly array $data)
+    {
+    }
+
+    /** The breakpoint, as it is defined now, was captured as often as it asked for. */
+    public function capturedEnough(Breakpoint $breakpoint): bool
+    {
+        $entry = $this->data['captured'][$breakpoint->key()] ?? null;
+        return ($entry['fingerprint'] ?? null) === $breakpoint->fingerprint()
+            && $entry['count'] >= $breakpoint->hits;
+    }
+
+    /** The breakpoint, as it is defined now, was already reported in the status log. */
+    public function reported(Breakpoint $breakpoint): bool
+    {
+        return ($this->data['reported'][$breakpoint->key()] ?? null) === $breakpoint->fingerprint();
+    }
+}

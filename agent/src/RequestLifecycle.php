@@ -1,0 +1,131 @@
+<?php
+declare(strict_types=1);
+
+namespace Moorlantern\Agent;
+
+/**
+ * One request's breakpoints: registered with the extension when the request
+ * starts, what they captured collected when it ends and appended to the
+ * results file. A snapshot captured as often as it asked for is no longer
+ * registered; a breakpoint the extension refuses is reported once.
+ */
+final class RequestLifecycle
+{
+    /** @var array<string, Breakpoint> snapshots registered in this request, by id */
+    private array $snapshots = [];
+    private readonly ResultRecords $results;
+
+    public function __construct(
+        private readonly Config $config,
+        string $request,
+        private readonly StateFile $state,
+        private readonly StatusLog $status,
+    ) {
+        $this->results = new ResultRecords($request, $config->limits);
+    }
+
+    /** How the results name the request: its URI, or the script on the command line. */
+    public static function requestName(): string
+    {
+        if (PHP_SAPI === 'cli') {
+            return (string) ($_SERVER['SCRIPT_FILENAME'] ?? $_SERVER['argv'][0] ?? 'cli');
+        }
+        return (string) ($_SERVER['REQUEST_URI'] ?? $_SERVER['SCRIPT_NAME'] ?? PHP_SAPI);
+    }
+
+    /** Registers the breakpoints and arranges for finish() to run at the very end of the request. */
+    public function begin(): void
+    {
+        $this->register();
+        // Runs after the application's own shutdown functions, which may
+        // still reach breakpoints.
+        register_shutdown_function(function (): void {
+            register_shutdown_function([$this, 'finish']);
+        });
+    }
+
+    private function register(): void
+    {
+        $recorded = $this->state->read();
+        $rejected = [];
+        foreach ($this->config->breakpoints as $breakpoint) {
+            if ($breakpoint->type === BreakpointType::Snapshot && $recorded->capturedEnough($breakpoint)) {
+                continue; // one-shot: captured as often as it asked for
+            }
+            $warning = $this->registerOne($breakpoint);
+            if ($warning !== null && !$recorded->reported($breakpoint)) {
+                $rejected[$breakpoint->key()] = [$breakpoint, $warning];
+            }
+        }
+        if ($rejected) {
+            foreach ($this->state->claimRejections($rejected) as [$breakpoint, $warning]) {
+                $this->status->write('rejected', "{$breakpoint->type->value} \"$breakpoint->id\" at "
+                    . basename($breakpoint->file) . ":$breakpoint->line not registered: $warning");
+            }
+        }
+    }
+
+    /** Registers one breakpoint; returns the extension's warning when it refused it. */
+    private function registerOne(Breakpoint $breakpoint): ?string
+    {
+        $options = [
+            'snapshotId' => $breakpoint->id,
+            'sourceRoot' => dirname($breakpoint->file),
+            'condition' => $breakpoint->condition,
+            'expressions' => $breakpoint->expressions,
+        ];
+        $warning = null;
+        set_error_handler(static function (int $level, string $message) use (&$warning): bool {
+            $warning ??= preg_replace('/^moorlantern_debugger_add_\w+\(\): /', '', $message);
+            return true;
+        });
+        try {
+            $registered = match ($breakpoint->type) {
+                BreakpointType::Snapshot => moorlantern_debugger_add_snapshot(basename($breakpoint->file),
+                    $breakpoint->line, $options + ['maxDepth' => $breakpoint->maxDepth]),
+                BreakpointType::Logpoint => moorlantern_debugger_add_logpoint(basename($breakpoint->file),
+                    $breakpoint->line, $breakpoint->level, $breakpoint->format,
+                    $options + ['callback' => $this->messageCallback($breakpoint->id)]),
+            };
+        } finally {
+            restore_error_handler();
+        }
+        if ($registered) {
+            if ($breakpoint->type === BreakpointType::Snapshot) {
+                $this->snapshots[$breakpoint->id] = $breakpoint;
+            }
+            return null;
+        }
+        return $warning ?? 'refused by the extension';
+    }
+
+    private function messageCallback(string $id): \Closure
+    {
+        $results = $this->results;
+        return static function (string $level, string $message, array $context) use ($id, $results): void {
+            $results->addMessage($id, $level, $message, $context);
+        };
+    }
+
+    /** At request end: the results go to the sink, captured snapshots to the state file. */
+    public function finish(): void
+    {
+        try {
+            $captured = [];
+            foreach (moorlantern_debugger_list_snapshots() as $snapshot) {
+                $breakpoint = $this->snapshots[$snapshot['id']] ?? null;
+                if ($breakpoint === null) {
+                    continue;
+                }
+                $captured[] = $breakpoint;
+                $this->results->addSnapshot($breakpoint, $snapshot);
+            }
+            $this->results->appendTo($this->config->sink);
+            if ($captured) {
+                $this->state->recordCaptures($captured);
+            }
+        } catch (\Throwable $e) {
+            $this->status->write('error', 'writing results failed: ' . $e->getMessage());
+        }
+    }
+}
