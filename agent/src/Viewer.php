@@ -20,8 +20,8 @@ final class Viewer
                 continue;
             }
             $out .= match ($record['type']) {
-                'snapshot' => self::snapshot($record),
-                'log' => self::log($record),
+                ResultRecords::SNAPSHOT => self::snapshot($record),
+                ResultRecords::LOG => self::log($record),
                 default => 'line ' . ((int) $number + 1) . ": unknown record type {$record['type']}\n",
             };
         }

@@ -19,7 +19,9 @@ mkdir("$home/agent/src", 0755, true);
 mkdir("$home/var", 0777, true);
 chmod($home, 0755);
 chmod("$home/var", 0777);
-copy(AGENT_DIR . '/bootstrap.php', "$home/agent/bootstrap.php");
+foreach (['bootstrap.php', 'autoload.php'] as $entry) {
+    copy(AGENT_DIR . "/$entry", "$home/agent/$entry");
+}
 foreach (glob(AGENT_DIR . '/src/*.php') as $class) {
     copy($class, "$home/agent/src/" . basename($class));
 }

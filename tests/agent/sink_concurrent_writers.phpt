@@ -8,7 +8,7 @@ require __DIR__ . '/agent.inc';
 $dir = agent_workdir();
 $sink = "$dir/results.jsonl";
 $writer = '<?php
-require ' . var_export(AGENT_DIR . '/src/LockedFile.php', true) . ';
+require ' . var_export(AGENT_DIR . '/autoload.php', true) . ';
 $writer = (int) $argv[1];
 for ($i = 0; $i < 100; $i++) {
     // lines from 100 bytes to past the size of a pipe buffer, two per write
