@@ -3,7 +3,6 @@
  * the caller's variables (a by-reference argument), or to instantiate
  * application classes (unserialize). */
 #include "statement/statement.h"
-#include "module_globals.h"
 
 #include <cstring>
 

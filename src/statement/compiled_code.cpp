@@ -4,7 +4,6 @@
  * forms also get a direct form (see evaluate_directly()), which the callers
  * try first. */
 #include "statement/statement.h"
-#include "module_globals.h"
 
 #include <cstring>
 

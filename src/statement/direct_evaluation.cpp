@@ -11,7 +11,6 @@
  * up is always safe because nothing here runs application code or changes
  * anything. */
 #include "statement/statement.h"
-#include "module_globals.h"
 
 #include <cstring>
 

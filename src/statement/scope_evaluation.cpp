@@ -2,7 +2,6 @@
  * a breakpoint, as eval would run it there: the direct form first, the
  * compiled code otherwise. Nothing it throws reaches the application. */
 #include "statement/statement.h"
-#include "module_globals.h"
 
 /* Exceptions raised by what the debugger runs never reach the application;
  * exit() (and the engine's own unwinding of a fatal error) does, so that the

@@ -1,7 +1,6 @@
 /* Parsing a statement with the engine's own parser into a syntax tree, the
  * way eval would, without compiling or running it. */
 #include "statement/statement.h"
-#include "module_globals.h"
 
 #include <cstring>
 

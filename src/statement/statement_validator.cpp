@@ -2,7 +2,6 @@
  * compile it with the engine's own parser and walk the syntax tree against a
  * whitelist of node kinds and of callable functions. Nothing is executed. */
 #include "statement/statement.h"
-#include "module_globals.h"
 
 #include <cstring>
 
