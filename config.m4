@@ -19,13 +19,13 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
   mld_snapshot_sources="src/snapshot/snapshot_registry.cpp src/snapshot/snapshot_capture.cpp src/snapshot/snapshot_delivery.cpp"
   mld_logpoint_sources="src/logpoint/logpoint_registry.cpp src/logpoint/logpoint_firing.cpp"
 
+  dnl The include folders are the extension's own: in a build inside php-src
+  dnl they are not added to every other extension's.
   PHP_NEW_EXTENSION([moorlantern_debugger],
     [$mld_sources $mld_core_sources $mld_statement_sources $mld_breakpoint_sources $mld_ast_sources $mld_snapshot_sources $mld_logpoint_sources],
     [$ext_shared], [],
-    [$MOORLANTERN_DEBUGGER_STDCXX -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers],
+    [-I@ext_srcdir@ -I@ext_srcdir@/src $MOORLANTERN_DEBUGGER_STDCXX -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers],
     [cxx])
-  PHP_ADD_INCLUDE([$ext_srcdir])
-  PHP_ADD_INCLUDE([$ext_srcdir/src])
   PHP_ADD_BUILD_DIR([$ext_builddir/src/core $ext_builddir/src/statement $ext_builddir/src/breakpoint $ext_builddir/src/ast $ext_builddir/src/snapshot $ext_builddir/src/logpoint])
   dnl Nothing of the C++ runtime library is used (no exceptions, no RTTI, no
   dnl library types): let the linker leave it out, so that loading the module
