@@ -14,8 +14,8 @@ engines=$(bash scripts/setup-engines.sh) || { echo "engine setup failed"; echo "
 nts_php_config=$(printf '%s\n' "$engines" | sed -n 's/^NTS_PHP_CONFIG=//p')
 zts_prefix=$(printf '%s\n' "$engines" | sed -n 's/^ZTS_PREFIX=//p')
 
-# shellcheck source=scripts/suite-functions.sh
-. "$root/scripts/suite-functions.sh"
+# shellcheck source=scripts/lib/suite-functions.sh
+. "$root/scripts/lib/suite-functions.sh"
 
 build_ok=1
 build_extension nts "$nts_php_config" || build_ok=0

@@ -18,7 +18,7 @@
  * --tool=none runs the same load without the detector (a quick check of the
  * application and of the responses).
  */
-require __DIR__ . '/../tests/support/server.inc';
+require __DIR__ . '/../../tests/support/server.inc';
 
 $args = getopt('', ['tool:', 'out:', 'suppressions:', 'preload:', 'requests:', 'concurrency:', 'threads:']);
 $tool = $args['tool'] ?? 'helgrind';
