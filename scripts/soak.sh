@@ -25,8 +25,10 @@ fi
 jobs=$(nproc); [ "$jobs" -gt 6 ] && jobs=6
 dir="$root/build/soak"
 rm -rf "$dir"
-mkdir -p "$dir/src" "$dir/extensions"
-cp -r config.m4 src "$dir/src/"
+mkdir -p "$dir/extensions"
+# shellcheck source=scripts/lib/extension-sources.sh
+. "$root/scripts/lib/extension-sources.sh"
+copy_extension_sources "$dir/src" || { echo "[soak] copying the sources failed"; exit 1; }
 (
   cd "$dir/src" &&
   "$zts_prefix/bin/phpize" >"$dir/build.log" 2>&1 &&
