@@ -181,5 +181,100 @@ for required in config.m4 src; do
   fi
 done
 
+# The root composer.json, the package PIE installs the extension from,
+# against what PIE reads from it and what the sources say: the module's
+# name, configure options that config.m4 declares, the engine versions the
+# sources build for, and a name of its own beside the agent's package.
+package_report=$(php8.2 -n -d display_errors=stderr -- "$root" <<'PHP' 2>&1
+<?php
+[, $root] = $argv;
+$problems = [];
+$package = json_decode((string) file_get_contents("$root/composer.json"), true);
+if (!is_array($package)) {
+    echo "composer.json is not a JSON object\n";
+    exit(1);
+}
+$ext = $package['php-ext'] ?? null;
+if (($package['type'] ?? null) !== 'php-ext') {
+    $problems[] = 'type is not "php-ext"';
+}
+if (!preg_match('{^[a-z0-9]([_.-]?[a-z0-9]+)*/[a-z0-9](([_.]|-{1,2})?[a-z0-9]+)*$}', $package['name'] ?? '')) {
+    $problems[] = 'name is not a Composer package name';
+}
+foreach (['description', 'license'] as $key) {
+    if (!is_string($package[$key] ?? null) || $package[$key] === '') {
+        $problems[] = "$key is missing";
+    }
+}
+if (!is_array($ext)) {
+    $problems[] = 'no php-ext section';
+    $ext = [];
+}
+$types = ['extension-name' => 'string', 'priority' => 'integer', 'support-zts' => 'boolean',
+    'support-nts' => 'boolean', 'build-path' => 'string', 'download-url-method' => 'string',
+    'os-families' => 'array', 'os-families-exclude' => 'array', 'configure-options' => 'array'];
+foreach ($ext as $key => $value) {
+    if (!isset($types[$key])) {
+        $problems[] = "php-ext.$key is no key PIE reads";
+    } elseif (gettype($value) !== $types[$key]) {
+        $problems[] = "php-ext.$key is not of type {$types[$key]}";
+    }
+}
+$config = (string) file_get_contents("$root/config.m4");
+if (!preg_match('/PHP_NEW_EXTENSION\(\[?(\w+)/', $config, $m) || ($ext['extension-name'] ?? null) !== $m[1]) {
+    $problems[] = 'php-ext.extension-name is not the module config.m4 builds (' . ($m[1] ?? '?') . ')';
+}
+preg_match_all('/PHP_ARG_(ENABLE|WITH)\(\[?([\w-]+)/', $config, $declared, PREG_SET_ORDER);
+$known = [];
+foreach ($declared as [, $kind, $name]) {
+    $known[strtolower($kind) . ':' . str_replace('-', '_', $name)] = true;
+}
+foreach ($ext['configure-options'] ?? [] as $i => $option) {
+    $name = is_array($option) ? ($option['name'] ?? '') : '';
+    if (array_diff(array_keys((array) $option), ['name', 'description', 'needs-value'])) {
+        $problems[] = "configure-options[$i] has keys PIE does not read";
+    }
+    if (!is_string($name) || !preg_match('/^(enable|disable|with|without)-([a-zA-Z0-9][a-zA-Z0-9_-]*)$/', $name, $m)) {
+        $problems[] = "configure-options[$i].name is no configure option name";
+        continue;
+    }
+    $kind = in_array($m[1], ['enable', 'disable'], true) ? 'enable' : 'with';
+    if (!isset($known[$kind . ':' . str_replace('-', '_', $m[2])])) {
+        $problems[] = "configure-options[$i] ($name) is not declared in config.m4";
+    }
+    if (!is_string($option['description'] ?? null)) {
+        $problems[] = "configure-options[$i] has no description";
+    }
+}
+// The engine versions the sources accept: "#if PHP_VERSION_ID < LOW || PHP_VERSION_ID >= HIGH" + "#error".
+$bounds = null;
+$headers = array_merge(glob("$root/*.h") ?: [], iterator_to_array(new RegexIterator(
+    new RecursiveIteratorIterator(new RecursiveDirectoryIterator("$root/src", FilesystemIterator::SKIP_DOTS)),
+    '/\.(h|cpp)$/'), false));
+foreach ($headers as $file) {
+    if (preg_match('/#if PHP_VERSION_ID < (\d+) \|\| PHP_VERSION_ID >= (\d+)\s*\n#error/', (string) file_get_contents((string) $file), $m)) {
+        $bounds = [(int) $m[1], (int) $m[2]];
+    }
+}
+$version = fn(int $id) => intdiv($id, 10000) . '.' . intdiv($id, 100) % 100;
+if ($bounds === null) {
+    $problems[] = 'no PHP_VERSION_ID check under src/ to compare require.php with';
+} elseif (($package['require']['php'] ?? null) !== ">={$version($bounds[0])} <{$version($bounds[1])}") {
+    $problems[] = "require.php is not \">={$version($bounds[0])} <{$version($bounds[1])}\", the versions the sources build for";
+}
+$agent = json_decode((string) file_get_contents("$root/agent/composer.json"), true);
+if (($agent['name'] ?? null) === ($package['name'] ?? null) || ($agent['type'] ?? null) === 'php-ext') {
+    $problems[] = 'the agent package and the extension package are not told apart';
+}
+echo $problems ? implode("\n", $problems) . "\n" : '';
+exit($problems ? 1 : 0);
+PHP
+)
+if [ $? -eq 0 ]; then
+  pass "package: composer.json has what PIE reads, in step with config.m4, the sources and the agent"
+else
+  fail "package: composer.json has what PIE reads, in step with config.m4, the sources and the agent" "$package_report"
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
