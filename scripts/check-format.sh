@@ -68,9 +68,9 @@ else
       n=$(printf '%s\n' "$out" | grep -c 'clang-format-violations')
       findings=$((findings + n))
       echo "[format] $f: $n differences from clang-format's output"
-      if [ "$shown" -lt 30 ]; then
-        printf '%s\n' "$out" | head -$((30 - shown)) | sed 's/^/    /'
-        shown=$((shown + $(printf '%s\n' "$out" | head -$((30 - shown)) | wc -l)))
+      if [ "$shown" -lt 12 ]; then
+        printf '%s\n' "$out" | head -$((12 - shown)) | sed 's/^/    /'
+        shown=$((shown + $(printf '%s\n' "$out" | head -$((12 - shown)) | wc -l)))
       fi
     fi
   done
