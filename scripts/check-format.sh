@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The formatting check, in two parts:
+# The formatting check, two checks in one:
 #   clang-format  every .cpp and .h under src/ and the headers at the root
 #                 must be as clang-format (14, Debian's clang-format package)
 #                 formats them with .clang-format (generated *_arginfo.h
@@ -10,7 +10,7 @@
 #                 (see scripts/lib/editorconfig-check.awk; the expected
 #                 output of .phpt tests is left alone).
 # Tracked files and new files that git does not ignore are checked. Prints
-# what does not match and a summary line; exits non-zero when either part
+# what does not match and a summary line; exits non-zero when either check
 # finds something. CLANG_FORMAT names the clang-format to use.
 #
 #   bash scripts/check-format.sh          # check
@@ -46,7 +46,7 @@ done < <(printf '%s\n' "$files" | sort -u)
 
 failed=0
 
-# The C++ part.
+# The C++ files.
 cf=${CLANG_FORMAT:-}
 if [ -z "$cf" ]; then
   cf=$(command -v clang-format-14 || command -v clang-format || true)
@@ -83,7 +83,7 @@ else
   fi
 fi
 
-# The text part: binary files are left out (grep -I finds no line in them).
+# The other text files: binary ones are left out (grep -I finds no line in them).
 checked=()
 problems=0
 for f in ${text[@]+"${text[@]}"}; do
