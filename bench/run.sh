@@ -16,8 +16,10 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 rm -rf "$build"
-mkdir -p "$build/src" "$build/ext" "$build/file_cache"
-cp -r "$root/config.m4" "$root/src" "$build/src/"
+mkdir -p "$build/ext" "$build/file_cache"
+# shellcheck source=scripts/lib/extension-sources.sh
+. "$root/scripts/lib/extension-sources.sh"
+copy_extension_sources "$build/src"
 echo "[bench] building a release build of the extension"
 (cd "$build/src" && phpize8.2 && ./configure --with-php-config=/usr/bin/php-config8.2 && make -j"$(nproc)") >"$build/build.log" 2>&1 \
   || { tail -30 "$build/build.log"; exit 1; }

@@ -20,10 +20,10 @@ runtime=$(printf '%s\n' "$engine" | sed -n 's/^ASAN_RUNTIME=//p')
 cc=$(printf '%s\n' "$engine" | sed -n 's/^ASAN_CC=//p')
 cxx=$(printf '%s\n' "$engine" | sed -n 's/^ASAN_CXX=//p')
 
-# shellcheck source=scripts/suite-functions.sh
-. "$root/scripts/suite-functions.sh"
+# shellcheck source=scripts/lib/suite-functions.sh
+. "$root/scripts/lib/suite-functions.sh"
 
-suppressions="$root/scripts/sanitizer-suppressions"
+suppressions="$root/scripts/suppressions"
 export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer)
 # Beyond the defaults: uses of stack memory after its function returned,
 # string functions reading past the terminator, and start-up order.

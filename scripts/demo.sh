@@ -22,8 +22,9 @@ fi
 build="$root/build/demo"
 say "building and installing the extension for $(php8.2 -r 'echo PHP_VERSION;')"
 rm -rf "$build"
-mkdir -p "$build"
-cp -r "$root/config.m4" "$root/src" "$build/"
+# shellcheck source=scripts/lib/extension-sources.sh
+. "$root/scripts/lib/extension-sources.sh"
+copy_extension_sources "$build"
 (cd "$build" && phpize8.2 && ./configure --with-php-config=/usr/bin/php-config8.2 && make -j"$(nproc)" && make install) \
   >"$build/build.log" 2>&1 || { tail -30 "$build/build.log"; exit 1; }
 php8.2 -n -d extension=moorlantern_debugger --ri moorlantern_debugger

@@ -19,8 +19,8 @@ set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-# shellcheck source=scripts/suite-functions.sh
-. "$root/scripts/suite-functions.sh"
+# shellcheck source=scripts/lib/suite-functions.sh
+. "$root/scripts/lib/suite-functions.sh"
 
 engine=${FUZZ_ENGINE:-asan}
 child_env=""
@@ -34,7 +34,7 @@ if [ "$engine" = asan ]; then
       "CFLAGS=-g -O1 $sanitize" "CXXFLAGS=-g -O1 $sanitize" "LDFLAGS=-fsanitize=address,undefined" || exit 1
     php="$prefix/bin/php"
     label="asan: PHP ZTS debug engine and extension built with clang -fsanitize=address,undefined"
-    suppressions="$root/scripts/sanitizer-suppressions"
+    suppressions="$root/scripts/suppressions"
     # The system allocator, so that AddressSanitizer sees every request
     # allocation and LeakSanitizer reports what is never freed.
     child_env="USE_ZEND_ALLOC=0 ZEND_DONT_UNLOAD_MODULES=1 ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer || true)

@@ -2,8 +2,8 @@
 # The thread-race run: Apache with the event MPM and a thread-safe debug
 # engine under a race detector, loaded by ab on 127.0.0.1 with concurrent
 # requests that register, compile, fire and list breakpoints, with and
-# without the opcode cache (scripts/races.php drives it). Prints what ran and
-# the findings; exits non-zero on any race in the extension's code, on a
+# without the opcode cache (scripts/lib/races.php drives it). Prints what ran
+# and the findings; exits non-zero on any race in the extension's code, on a
 # wrong response or on a crash.
 #
 #   bash scripts/races.sh [--helgrind] [requests [concurrency [threads]]]
@@ -28,8 +28,8 @@ else
 fi
 started=$(date +%s)
 
-# shellcheck source=scripts/suite-functions.sh
-. "$root/scripts/suite-functions.sh"
+# shellcheck source=scripts/lib/suite-functions.sh
+. "$root/scripts/lib/suite-functions.sh"
 jobs=6
 
 missing=()
@@ -51,20 +51,20 @@ if [ "$tool" = tsan ]; then
   prefix=$(value PREFIX) runtime=$(value RUNTIME)
   build_extension "races-$tool" "$prefix/bin/php-config" CC="$(value CC)" CXX="$(value CXX)" \
     "CFLAGS=-g -O1 $(value CFLAGS)" "CXXFLAGS=-g -O1 $(value CFLAGS)" "LDFLAGS=-fsanitize=thread" || exit 1
-  suppressions="$root/scripts/races-tsan.supp"
+  suppressions="$root/scripts/suppressions/races-tsan.supp"
 else
   engine=$(bash scripts/setup-engines.sh) || { echo "[races] engine setup failed"; exit 1; }
   prefix=$(printf '%s\n' "$engine" | sed -n 's/^ZTS_PREFIX=//p') runtime=""
   build_extension "races-$tool" "$prefix/bin/php-config" || exit 1
-  suppressions="$root/scripts/races-helgrind.supp"
+  suppressions="$root/scripts/suppressions/races-helgrind.supp"
 fi
 # Keeps the detector off the opcode cache's shared memory.
-gcc -shared -fPIC -O1 -Wall -o "$dir/untracked_shm.so" scripts/races_untracked_shm.c -ldl -lpthread \
+gcc -shared -fPIC -O1 -Wall -o "$dir/untracked_shm.so" scripts/lib/races_untracked_shm.c -ldl -lpthread \
   || { echo "[races] building races_untracked_shm.c failed"; exit 1; }
 
 # The driver itself runs on the engine it checks, without the detector's
 # options (its own process has nothing to race on).
-"$prefix/bin/php" -n -d extension_dir="$dir/extensions" scripts/races.php --tool="$tool" --out="$dir/reports" \
+"$prefix/bin/php" -n -d extension_dir="$dir/extensions" scripts/lib/races.php --tool="$tool" --out="$dir/reports" \
   --suppressions="$suppressions" --preload="${runtime:+$runtime }$dir/untracked_shm.so" \
   --requests="$requests" --concurrency="$concurrency" --threads="$threads"
 status=$?

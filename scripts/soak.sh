@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Soak under load: Apache with the thread-safe debug engine, the opcode
 # cache (a second run with the JIT) and the extension, loaded by wrk on
-# 127.0.0.1; scripts/soak/soak.php says what it checks. Installs what is
+# 127.0.0.1; scripts/lib/soak/soak.php says what it checks. Installs what is
 # missing, builds the extension for that engine in build/soak, prints the
 # figures and exits non-zero on any finding. Arguments go to soak.php:
 #   bash scripts/soak.sh [--requests=100000] [--threads=32] [--time-limit=300]
@@ -25,8 +25,10 @@ fi
 jobs=$(nproc); [ "$jobs" -gt 6 ] && jobs=6
 dir="$root/build/soak"
 rm -rf "$dir"
-mkdir -p "$dir/src" "$dir/extensions"
-cp -r config.m4 src "$dir/src/"
+mkdir -p "$dir/extensions"
+# shellcheck source=scripts/lib/extension-sources.sh
+. "$root/scripts/lib/extension-sources.sh"
+copy_extension_sources "$dir/src" || { echo "[soak] copying the sources failed"; exit 1; }
 (
   cd "$dir/src" &&
   "$zts_prefix/bin/phpize" >"$dir/build.log" 2>&1 &&
@@ -37,4 +39,4 @@ ln -s "$dir/src/modules/moorlantern_debugger.so" "$dir/extensions/moorlantern_de
 ln -s "$("$zts_prefix/bin/php-config" --extension-dir)/opcache.so" "$dir/extensions/opcache.so"
 echo "[soak] built the extension for $("$zts_prefix/bin/php" -n -r 'echo PHP_VERSION, PHP_ZTS ? " ZTS" : " NTS", PHP_DEBUG ? " debug" : "";')" >&2
 
-exec "$zts_prefix/bin/php" -n -d extension_dir="$dir/extensions" scripts/soak/soak.php "$@"
+exec "$zts_prefix/bin/php" -n -d extension_dir="$dir/extensions" scripts/lib/soak/soak.php "$@"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, builds (or reuses) the
 # thread-safe debug engine, builds the extension once per engine and runs
-# the .phpt suite on both; then the reliability runs that take a minute or
-# two each (the suite under valgrind and under the sanitizers, the thread-race
-# run, the soak and a short fuzzing run), each counted as one test.
-# MLD_SUITE_ONLY=1 leaves them out. Ends with "N passed, N failed, N skipped".
+# the .phpt suite on both; then the tests of the repository's tooling and
+# the formatting check (scripts/check-format.sh), a few seconds each, and
+# the reliability runs that take a minute or two each (the suite under
+# valgrind and under the sanitizers, the thread-race run, the soak and a
+# short fuzzing run), each counted as one test. MLD_SUITE_ONLY=1 leaves the
+# reliability runs out. Ends with "N passed, N failed, N skipped".
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,8 +16,8 @@ engines=$(bash scripts/setup-engines.sh) || { echo "engine setup failed"; echo "
 nts_php_config=$(printf '%s\n' "$engines" | sed -n 's/^NTS_PHP_CONFIG=//p')
 zts_prefix=$(printf '%s\n' "$engines" | sed -n 's/^ZTS_PREFIX=//p')
 
-# shellcheck source=scripts/suite-functions.sh
-. "$root/scripts/suite-functions.sh"
+# shellcheck source=scripts/lib/suite-functions.sh
+. "$root/scripts/lib/suite-functions.sh"
 
 build_ok=1
 build_extension nts "$nts_php_config" || build_ok=0
@@ -27,8 +29,8 @@ else
   total_failed=$((total_failed + 1))
 fi
 
-# One reliability run: its own summary line is shown; on a failure, the end
-# of its output (all of it is in build/NAME.log).
+# One stage counted as one test: its own summary line is shown; on a
+# failure, the end of its output (all of it is in build/NAME.log).
 run_stage() {
   local name=$1
   shift
@@ -43,6 +45,17 @@ run_stage() {
     tail -40 "$root/build/$name.log"
   fi
 }
+
+# The tooling tests and the format check use clang-format.
+if ! command -v clang-format >/dev/null; then
+  echo "[test] installing clang-format"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends clang-format >/dev/null 2>&1 ||
+    { apt-get update -q >/dev/null 2>&1 &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends clang-format >/dev/null 2>&1; } ||
+    echo "[test] clang-format could not be installed"
+fi
+run_stage tooling bash scripts/lib/tooling-tests.sh
+run_stage format bash scripts/check-format.sh
 
 if [ "$build_ok" = 1 ] && [ "${MLD_SUITE_ONLY:-0}" != 1 ]; then
   run_stage valgrind bash scripts/valgrind.sh

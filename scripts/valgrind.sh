@@ -6,7 +6,8 @@
 # readable in the leak report). Child processes and the built-in web server
 # that tests start run under valgrind too. A test whose processes reported
 # an error or a definitely or indirectly lost block counts as failed, except
-# for the engine's and the libraries' own reports in scripts/valgrind.supp.
+# for the engine's and the libraries' own reports in
+# scripts/suppressions/valgrind.supp.
 # Ends with "N passed, N failed, N skipped"; exits non-zero on any failure.
 # MLD_VALGRIND_JOBS sets how many tests run at once (default: the cores).
 set -uo pipefail
@@ -17,8 +18,8 @@ cd "$root"
 engines=$(bash scripts/setup-engines.sh nts) || { echo "engine setup failed"; echo "0 passed, 1 failed, 0 skipped"; exit 1; }
 nts_php_config=$(printf '%s\n' "$engines" | sed -n 's/^NTS_PHP_CONFIG=//p')
 
-# shellcheck source=scripts/suite-functions.sh
-. "$root/scripts/suite-functions.sh"
+# shellcheck source=scripts/lib/suite-functions.sh
+. "$root/scripts/lib/suite-functions.sh"
 # Each test is one single-threaded valgrind process (and its children).
 test_jobs=${MLD_VALGRIND_JOBS:-$(nproc)}
 
@@ -26,7 +27,7 @@ build_extension nts "$nts_php_config" || { echo "0 passed, 1 failed, 0 skipped";
 
 # run-tests.php calls "valgrind" from the PATH.
 mkdir -p "$root/build/nts/valgrind-bin"
-ln -s "$root/scripts/valgrind-memcheck" "$root/build/nts/valgrind-bin/valgrind"
+ln -s "$root/scripts/lib/valgrind-memcheck" "$root/build/nts/valgrind-bin/valgrind"
 export PATH="$root/build/nts/valgrind-bin:$PATH"
 
 # A known leak in a child process (an array that holds a reference to

@@ -1,7 +1,12 @@
+# shellcheck shell=bash
 # Functions shared by the scripts that build the extension against an engine
 # and run the .phpt suite on it (scripts/test.sh, scripts/asan.sh,
-# scripts/valgrind.sh). Sourced with $root set to the repository; the totals
-# add up over run_suite calls.
+# scripts/valgrind.sh; scripts/races.sh and scripts/fuzz.sh build with
+# them). Sourced with $root set to the repository; the totals add up over
+# run_suite calls.
+
+# shellcheck source=scripts/lib/extension-sources.sh
+. "$(dirname "${BASH_SOURCE[0]}")/extension-sources.sh"
 
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 
@@ -13,8 +18,8 @@ build_extension() {
   shift 2
   local dir="$root/build/$name"
   rm -rf "$dir"
-  mkdir -p "$dir/src" "$dir/extensions"
-  cp -r "$root/config.m4" "$root/php_moorlantern_debugger.h" "$root/src" "$dir/src/"
+  mkdir -p "$dir/extensions"
+  copy_extension_sources "$dir/src" || { echo "[test] copying the sources for $name failed"; return 1; }
   (
     cd "$dir/src" &&
     "$(dirname "$php_config")/$(basename "$php_config" | sed 's/php-config/phpize/')" >"$dir/build.log" 2>&1 &&

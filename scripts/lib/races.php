@@ -18,7 +18,7 @@
  * --tool=none runs the same load without the detector (a quick check of the
  * application and of the responses).
  */
-require __DIR__ . '/../tests/support/server.inc';
+require __DIR__ . '/../../tests/support/server.inc';
 
 $args = getopt('', ['tool:', 'out:', 'suppressions:', 'preload:', 'requests:', 'concurrency:', 'threads:']);
 $tool = $args['tool'] ?? 'helgrind';
@@ -394,9 +394,20 @@ function first_frames(string $report): string
 }
 
 /* The extension's frames: its module, or its source files by name (helgrind
- * shows file names without their folders, ThreadSanitizer with them). Its data symbols, mangled and
- * not, name its process-wide variables. */
-$sources = array_map('basename', glob(dirname(__DIR__) . '/{core,ast,snapshot,logpoint}/*.{cpp,h}', GLOB_BRACE));
+ * shows file names without their folders, ThreadSanitizer with them): every
+ * .cpp and .h under src/, in whatever folders, and the headers at the root.
+ * Its data symbols, mangled and not, name its process-wide variables. */
+$repository = dirname(__DIR__, 2);
+$sources = array_map('basename', glob("$repository/*.h"));
+foreach (new RecursiveIteratorIterator(new RecursiveDirectoryIterator("$repository/src", FilesystemIterator::SKIP_DOTS)) as $file) {
+    if (preg_match('/\.(cpp|h)$/', $file->getFilename())) {
+        $sources[] = $file->getFilename();
+    }
+}
+if (!$sources) {
+    fwrite(STDERR, "[races] no source file of the extension under $repository/src\n");
+    exit(1);
+}
 $ours = '/moorlantern_debugger\.so|[(\/](' . implode('|', array_map(fn($f) => preg_quote($f, '/'), $sources)) . '):\d+/';
 $module = ini_get('extension_dir') . '/moorlantern_debugger.so';
 $dataSymbols = [];

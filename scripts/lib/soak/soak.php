@@ -20,7 +20,7 @@
  *     php -n -d extension_dir=DIR soak.php [--requests=100000] [--threads=32]
  *         [--time-limit=300] [--memory-bound=2] [--runs=opcache,jit]
  */
-require __DIR__ . '/../../tests/support/server.inc';
+require __DIR__ . '/../../../tests/support/server.inc';
 
 const SOAK_OPTIONS = ['requests' => 100000, 'threads' => 32, 'time-limit' => 300, 'memory-bound' => 2.0,
     'runs' => 'opcache,jit', 'wrk-threads' => 4, 'sample-interval' => 2.0];

@@ -1,0 +1,280 @@
+# shellcheck shell=bash
+# Tests of the repository's own tooling, each on a scratch repository made
+# for it: the format check (scripts/check-format.sh with
+# scripts/lib/editorconfig-check.awk, against this repository's
+# .editorconfig and .clang-format) and copy_extension_sources
+# (scripts/lib/extension-sources.sh). Run by scripts/test.sh; takes a few
+# seconds. Ends with "N passed, N failed".
+#
+#   bash scripts/lib/tooling-tests.sh
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+scratch=$(mktemp -d /tmp/moorlantern-tooling.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+passed=0 failed=0
+
+pass() { passed=$((passed + 1)); echo "ok - $1"; }
+fail() {
+  failed=$((failed + 1))
+  echo "not ok - $1"
+  [ -n "${2:-}" ] && printf '%s\n' "$2" | sed 's/^/    /'
+}
+
+# A repository holding this one's format check and style files, and the
+# files given as pairs of path and printf format.
+new_repository() {
+  local dir=$1
+  shift
+  rm -rf "$dir"
+  mkdir -p "$dir/scripts/lib"
+  cp "$root/scripts/check-format.sh" "$dir/scripts/"
+  cp "$root/scripts/lib/editorconfig-check.awk" "$dir/scripts/lib/"
+  cp "$root/.editorconfig" "$root/.clang-format" "$dir/"
+  git -C "$dir" init -q
+  while [ $# -gt 0 ]; do
+    mkdir -p "$(dirname "$dir/$1")"
+    # shellcheck disable=SC2059
+    printf -- "$2" >"$dir/$1" || return 1
+    shift 2
+  done
+}
+
+# Runs the check in a repository holding FILE with CONTENT; EXPECTED is
+# "pass" or a text its report must contain (it must then fail).
+check_case() {
+  local name=$1 file=$2 content=$3 expected=$4
+  local dir="$scratch/case" out status
+  new_repository "$dir" "$file" "$content"
+  out=$(bash "$dir/scripts/check-format.sh" 2>&1)
+  status=$?
+  if [ "$expected" = pass ]; then
+    if [ $status -eq 0 ]; then pass "$name"; else fail "$name: expected to pass" "$out"; fi
+  elif [ $status -eq 0 ]; then
+    fail "$name: expected to fail with '$expected'" "$out"
+  elif ! grep -qF -- "$expected" <<<"$out"; then
+    fail "$name: the report lacks '$expected'" "$out"
+  else
+    pass "$name"
+  fi
+}
+
+# The text rules: what each file type's section of .editorconfig asks, the
+# sections of a .phpt that are compared byte for byte, which files are left
+# out, and how globs with and without a folder match.
+text_cases=(
+  "trailing space in PHP|agent/x.php|<?php\n\$a = 1; \n|agent/x.php:2: trailing whitespace"
+  "trailing tab in a text file|notes.txt|a\tb\t\n|notes.txt:1: trailing whitespace"
+  "tab inside a line is no indentation|notes.txt|a\tb\n|pass"
+  "PHP indented with a tab|agent/x.php|<?php\nif (1) {\n\techo 1;\n}\n|agent/x.php:3: indented with a tab"
+  "PHP indented with spaces then a tab|x.inc|<?php\n    \t\$a = 1;\n|x.inc:2: indented with a tab"
+  "no final newline|x.php|<?php\n\$a = 1;|x.php: no newline at the end"
+  "carriage returns|x.php|<?php\r\n\$a = 1;\r\n|x.php:1: carriage return"
+  "phpt: expected output keeps its whitespace and tabs|tests/a.phpt|--TEST--\nt\n--FILE--\n<?php\necho \"a \\\\n\\\\tb\";\n--EXPECT--\na \n\tb\n|pass"
+  "phpt: EXPECTF and STDIN too|tests/a.phpt|--TEST--\nt\n--STDIN--\nin \n--FILE--\n<?php\n--EXPECTF--\n%%s \n|pass"
+  "phpt: trailing space in the code|tests/a.phpt|--TEST--\nt\n--FILE--\n<?php echo 1; \n--EXPECT--\n1\n|tests/a.phpt:4: trailing whitespace"
+  "phpt: code after the expected output is checked again|tests/a.phpt|--TEST--\nt\n--FILE--\n<?php\n--EXPECT--\nx \n--CLEAN--\n<?php \n|tests/a.phpt:8: trailing whitespace"
+  "phpt: code indented with a tab|tests/a.phpt|--TEST--\nt\n--FILE--\n<?php\nif (1) {\n\techo 1;\n}\n--EXPECT--\n1\n|tests/a.phpt:6: indented with a tab"
+  "shell indented with a tab, at any depth|deep/er/x.sh|if true; then\n\techo\nfi\n|deep/er/x.sh:2: indented with a tab"
+  "shell script without extension, named by its path|.ci/run|#!/usr/bin/env bash\nif true; then\n\techo\nfi\n|.ci/run:3: indented with a tab"
+  "a path glob does not match the same name deeper down|other/.ci/run|\tx\n|pass"
+  "the PHP viewer without extension|agent/bin/moorlantern-view|#!/usr/bin/env php\n<?php\n\techo 1;\n|agent/bin/moorlantern-view:3: indented with a tab"
+  "C indented with spaces|scripts/lib/x.c|int f(void)\n{\n    return 0;\n}\n|scripts/lib/x.c:3: indented with spaces"
+  "C block comment continuation lines|scripts/lib/x.c|/*\n * text\n */\nint f(void)\n{\n\treturn 0;\n}\n|pass"
+  "valgrind suppressions indented by three spaces|scripts/suppressions/x.supp|{\n   name\n   Memcheck:Leak\n}\n|pass"
+  "a file no indent_style covers|LICENSE|\tindented\n    and not\n|pass"
+  "binary files are left out|data.bin|\x00\x01 \t\r|pass"
+  "empty files pass|empty.php||pass"
+  "non-C++ files under src/ are text files|src/core/x.stub.php|<?php \n|src/core/x.stub.php:1: trailing whitespace"
+  "generated arginfo is left to the text rules|src/x_arginfo.h|static  const int a=1;\n|pass"
+)
+if ! command -v git >/dev/null; then
+  fail "git is needed to list the files"
+else
+  for case in "${text_cases[@]}"; do
+    IFS='|' read -r name file content expected <<<"$case"
+    check_case "format, text: $name" "$file" "$content" "$expected"
+  done
+
+  # The C++ rules, with this repository's .clang-format.
+  formatted='static int value_of(int *given)\n{\n\treturn given != nullptr ? *given : 0;\n}\n'
+  check_case "format, C++: formatted code under src/ passes" src/core/a.cpp "$formatted" pass
+  check_case "format, C++: unformatted code under src/ fails" src/core/a.cpp 'static int  value_of( int* given ){return *given;}\n' \
+    "src/core/a.cpp: "
+  check_case "format, C++: a header at the root is checked" php_x.h 'int  f( );\n' "php_x.h: "
+  check_case "format, C++: headers deeper outside src/ are not" scripts/lib/x.h 'int  f( );\n' pass
+
+  # What is listed: files git ignores are not, new files that it does not
+  # ignore are; --fix formats the C++ and the check then passes.
+  dir="$scratch/listing"
+  new_repository "$dir" .gitignore 'build/\n' build/x.php '<?php \n' src/b.cpp 'int  f( );\n'
+  out=$(bash "$dir/scripts/check-format.sh" 2>&1)
+  if [ $? -ne 0 ] && grep -qF 'src/b.cpp: ' <<<"$out" && ! grep -qF 'build/x.php' <<<"$out"; then
+    pass "format: untracked files are checked, ignored ones are not"
+  else
+    fail "format: untracked files are checked, ignored ones are not" "$out"
+  fi
+  out=$(bash "$dir/scripts/check-format.sh" --fix 2>&1)
+  if [ $? -eq 0 ] && [ "$(cat "$dir/src/b.cpp")" = "int f();" ]; then
+    pass "format: --fix formats the C++ in place"
+  else
+    fail "format: --fix formats the C++ in place" "$out"$'\n'"$(cat "$dir/src/b.cpp")"
+  fi
+  out=$(cd / && bash "$dir/scripts/check-format.sh" 2>&1)
+  if [ $? -eq 0 ] && grep -q '^\[format\] passed: 1 C++ files' <<<"$out"; then
+    pass "format: runs from any folder on its own repository"
+  else
+    fail "format: runs from any folder on its own repository" "$out"
+  fi
+fi
+
+# copy_extension_sources: the required files, the optional ones where they
+# exist, an earlier copy replaced rather than nested, a missing required
+# file refused.
+sources_repository() {
+  local dir=$1
+  rm -rf "$dir"
+  mkdir -p "$dir/scripts/lib" "$dir/src/core"
+  cp "$root/scripts/lib/extension-sources.sh" "$dir/scripts/lib/"
+  echo 'dnl config' >"$dir/config.m4"
+  echo 'int a;' >"$dir/src/core/a.cpp"
+}
+copy_in() { (cd / && . "$1/scripts/lib/extension-sources.sh" && copy_extension_sources "$2") 2>&1; }
+
+dir="$scratch/sources"
+sources_repository "$dir"
+out=$(copy_in "$dir" "$scratch/copy1")
+if [ $? -eq 0 ] && [ -f "$scratch/copy1/config.m4" ] && [ -f "$scratch/copy1/src/core/a.cpp" ] \
+  && [ ! -e "$scratch/copy1/php_moorlantern_debugger.h" ] && [ ! -e "$scratch/copy1/composer.json" ]; then
+  pass "sources: config.m4 and src/, nothing optional that does not exist"
+else
+  fail "sources: config.m4 and src/, nothing optional that does not exist" "$out"$'\n'"$(cd "$scratch/copy1" 2>/dev/null && find . | sort)"
+fi
+
+echo '#define X 1' >"$dir/php_moorlantern_debugger.h"
+echo '{}' >"$dir/composer.json"
+out=$(copy_in "$dir" "$scratch/copy2/deeper")
+if [ $? -eq 0 ] && [ -f "$scratch/copy2/deeper/php_moorlantern_debugger.h" ] && [ -f "$scratch/copy2/deeper/composer.json" ]; then
+  pass "sources: the root header and composer.json where they exist, into a folder made for them"
+else
+  fail "sources: the root header and composer.json where they exist, into a folder made for them" "$out"
+fi
+
+rm "$dir/src/core/a.cpp"
+echo 'int b;' >"$dir/src/core/b.cpp"
+out=$(copy_in "$dir" "$scratch/copy2/deeper")
+if [ $? -eq 0 ] && [ ! -e "$scratch/copy2/deeper/src/src" ] && [ ! -e "$scratch/copy2/deeper/src/core/a.cpp" ] \
+  && [ -f "$scratch/copy2/deeper/src/core/b.cpp" ]; then
+  pass "sources: a second copy replaces the first"
+else
+  fail "sources: a second copy replaces the first" "$out"$'\n'"$(cd "$scratch/copy2/deeper" && find . | sort)"
+fi
+
+for required in config.m4 src; do
+  sources_repository "$dir"
+  rm -rf "${dir:?}/$required"
+  out=$(copy_in "$dir" "$scratch/copy3")
+  if [ $? -ne 0 ] && grep -qF "$required is missing" <<<"$out"; then
+    pass "sources: refused without $required"
+  else
+    fail "sources: refused without $required" "$out"
+  fi
+done
+
+# The root composer.json, the package PIE installs the extension from,
+# against what PIE reads from it and what the sources say: the module's
+# name, configure options that config.m4 declares, the engine versions the
+# sources build for, and a name of its own beside the agent's package.
+package_report=$(php8.2 -n -d display_errors=stderr -- "$root" <<'PHP' 2>&1
+<?php
+[, $root] = $argv;
+$problems = [];
+$package = json_decode((string) file_get_contents("$root/composer.json"), true);
+if (!is_array($package)) {
+    echo "composer.json is not a JSON object\n";
+    exit(1);
+}
+$ext = $package['php-ext'] ?? null;
+if (($package['type'] ?? null) !== 'php-ext') {
+    $problems[] = 'type is not "php-ext"';
+}
+if (!preg_match('{^[a-z0-9]([_.-]?[a-z0-9]+)*/[a-z0-9](([_.]|-{1,2})?[a-z0-9]+)*$}', $package['name'] ?? '')) {
+    $problems[] = 'name is not a Composer package name';
+}
+foreach (['description', 'license'] as $key) {
+    if (!is_string($package[$key] ?? null) || $package[$key] === '') {
+        $problems[] = "$key is missing";
+    }
+}
+if (!is_array($ext)) {
+    $problems[] = 'no php-ext section';
+    $ext = [];
+}
+$types = ['extension-name' => 'string', 'priority' => 'integer', 'support-zts' => 'boolean',
+    'support-nts' => 'boolean', 'build-path' => 'string', 'download-url-method' => 'string',
+    'os-families' => 'array', 'os-families-exclude' => 'array', 'configure-options' => 'array'];
+foreach ($ext as $key => $value) {
+    if (!isset($types[$key])) {
+        $problems[] = "php-ext.$key is no key PIE reads";
+    } elseif (gettype($value) !== $types[$key]) {
+        $problems[] = "php-ext.$key is not of type {$types[$key]}";
+    }
+}
+$config = (string) file_get_contents("$root/config.m4");
+if (!preg_match('/PHP_NEW_EXTENSION\(\[?(\w+)/', $config, $m) || ($ext['extension-name'] ?? null) !== $m[1]) {
+    $problems[] = 'php-ext.extension-name is not the module config.m4 builds (' . ($m[1] ?? '?') . ')';
+}
+preg_match_all('/PHP_ARG_(ENABLE|WITH)\(\[?([\w-]+)/', $config, $declared, PREG_SET_ORDER);
+$known = [];
+foreach ($declared as [, $kind, $name]) {
+    $known[strtolower($kind) . ':' . str_replace('-', '_', $name)] = true;
+}
+foreach ($ext['configure-options'] ?? [] as $i => $option) {
+    $name = is_array($option) ? ($option['name'] ?? '') : '';
+    if (array_diff(array_keys((array) $option), ['name', 'description', 'needs-value'])) {
+        $problems[] = "configure-options[$i] has keys PIE does not read";
+    }
+    if (!is_string($name) || !preg_match('/^(enable|disable|with|without)-([a-zA-Z0-9][a-zA-Z0-9_-]*)$/', $name, $m)) {
+        $problems[] = "configure-options[$i].name is no configure option name";
+        continue;
+    }
+    $kind = in_array($m[1], ['enable', 'disable'], true) ? 'enable' : 'with';
+    if (!isset($known[$kind . ':' . str_replace('-', '_', $m[2])])) {
+        $problems[] = "configure-options[$i] ($name) is not declared in config.m4";
+    }
+    if (!is_string($option['description'] ?? null)) {
+        $problems[] = "configure-options[$i] has no description";
+    }
+}
+// The engine versions the sources accept: "#if PHP_VERSION_ID < LOW || PHP_VERSION_ID >= HIGH" + "#error".
+$bounds = null;
+$headers = array_merge(glob("$root/*.h") ?: [], iterator_to_array(new RegexIterator(
+    new RecursiveIteratorIterator(new RecursiveDirectoryIterator("$root/src", FilesystemIterator::SKIP_DOTS)),
+    '/\.(h|cpp)$/'), false));
+foreach ($headers as $file) {
+    if (preg_match('/#if PHP_VERSION_ID < (\d+) \|\| PHP_VERSION_ID >= (\d+)\s*\n#error/', (string) file_get_contents((string) $file), $m)) {
+        $bounds = [(int) $m[1], (int) $m[2]];
+    }
+}
+$version = fn(int $id) => intdiv($id, 10000) . '.' . intdiv($id, 100) % 100;
+if ($bounds === null) {
+    $problems[] = 'no PHP_VERSION_ID check under src/ to compare require.php with';
+} elseif (($package['require']['php'] ?? null) !== ">={$version($bounds[0])} <{$version($bounds[1])}") {
+    $problems[] = "require.php is not \">={$version($bounds[0])} <{$version($bounds[1])}\", the versions the sources build for";
+}
+$agent = json_decode((string) file_get_contents("$root/agent/composer.json"), true);
+if (($agent['name'] ?? null) === ($package['name'] ?? null) || ($agent['type'] ?? null) === 'php-ext') {
+    $problems[] = 'the agent package and the extension package are not told apart';
+}
+echo $problems ? implode("\n", $problems) . "\n" : '';
+exit($problems ? 1 : 0);
+PHP
+)
+if [ $? -eq 0 ]; then
+  pass "package: composer.json has what PIE reads, in step with config.m4, the sources and the agent"
+else
+  fail "package: composer.json has what PIE reads, in step with config.m4, the sources and the agent" "$package_report"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
