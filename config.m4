@@ -30,6 +30,7 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
   dnl Nothing of the C++ runtime library is used (no exceptions, no RTTI, no
   dnl library types): let the linker leave it out, so that loading the module
   dnl does not load it.
-  MOORLANTERN_DEBUGGER_SHARED_LIBADD="-Wl,--as-needed $MOORLANTERN_DEBUGGER_SHARED_LIBADD"
+  dnl The module exports get_module alone (src/moorlantern_debugger.ver).
+  MOORLANTERN_DEBUGGER_SHARED_LIBADD="-Wl,--as-needed -Wl,--version-script=$ext_srcdir/src/moorlantern_debugger.ver $MOORLANTERN_DEBUGGER_SHARED_LIBADD"
   PHP_SUBST([MOORLANTERN_DEBUGGER_SHARED_LIBADD])
 fi

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, builds (or reuses) the
 # thread-safe debug engine, builds the extension once per engine and runs
-# the .phpt suite on both; then the tests of the repository's tooling and
-# the formatting check (scripts/check-format.sh), a few seconds each, and
+# the .phpt suite on both; then the tests of the repository's tooling, the
+# formatting check (scripts/check-format.sh), the check that the argument
+# information is what the stub generates, and the checks of both builds
+# (no error or warning, one exported symbol), a few seconds each, and
 # the reliability runs that take a minute or two each (the suite under
 # valgrind and under the sanitizers, the thread-race run, the soak and a
 # short fuzzing run), each counted as one test. MLD_SUITE_ONLY=1 leaves the
@@ -56,6 +58,11 @@ if ! command -v clang-format >/dev/null; then
 fi
 run_stage tooling bash scripts/lib/tooling-tests.sh
 run_stage format bash scripts/check-format.sh
+run_stage arginfo bash scripts/lib/check-arginfo.sh
+if [ "$build_ok" = 1 ]; then
+  run_stage build-nts bash scripts/lib/check-build.sh "$root/build/nts"
+  run_stage build-zts bash scripts/lib/check-build.sh "$root/build/zts"
+fi
 
 if [ "$build_ok" = 1 ] && [ "${MLD_SUITE_ONLY:-0}" != 1 ]; then
   run_stage valgrind bash scripts/valgrind.sh

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Checks a build of the extension (the folder where phpize and make ran):
+# Checks a build of the extension made by build_extension (BUILD/build.log
+# holds what phpize, configure and make printed; BUILD/src is where they
+# ran): nothing printed an error, nor a compiler warning about our sources;
 # the module exports get_module alone, so nothing of ours can clash with the
 # symbols of another module loaded with global symbols; and no object file
 # defines an external function or variable that no other object uses, which
@@ -7,14 +9,28 @@
 # argument information) and the module entry are external by design.
 set -uo pipefail
 
-build=${1:?usage: check-symbols.sh BUILD_FOLDER}
-module="$build/modules/moorlantern_debugger.so"
-[ -f "$module" ] || { echo "[symbols] no module in $build"; exit 1; }
+build=${1:?usage: check-build.sh BUILD_FOLDER}
+module="$build/src/modules/moorlantern_debugger.so"
+[ -f "$module" ] || { echo "[build] no module in $build/src"; exit 1; }
 failed=0
+
+# "error" anywhere (configure's clean-up once failed on a folder named
+# core), and warnings that name a file of ours; autoconf's own notices about
+# PHP's macros are not ours.
+if grep -inE 'error|cannot' "$build/build.log" | grep -vE -- '-Werror|_error\.(c|h|o|lo)|zend_exceptions' >"$build/build-errors.txt"; then
+  echo "[build] the build printed errors:"
+  head -20 "$build/build-errors.txt"
+  failed=1
+fi
+if grep -E '(^|/)src/[a-z_/]+\.(cpp|h):[0-9]+:[0-9]+: warning' "$build/build.log" >"$build/build-warnings.txt"; then
+  echo "[build] the compiler warned about our sources:"
+  head -20 "$build/build-warnings.txt"
+  failed=1
+fi
 
 exported=$(nm -D --defined-only "$module" | awk '{print $3}')
 if [ "$exported" != "get_module" ]; then
-  echo "[symbols] the module exports more than get_module:"
+  echo "[build] the module exports more than get_module:"
   printf '%s\n' "$exported" | grep -vx get_module
   failed=1
 fi
@@ -27,13 +43,13 @@ for o in "${objects[@]}"; do
       get_module | moorlantern_debugger_module_entry | _Z*zif_moorlantern_debugger_*) continue ;;
     esac
     if ! printf '%s\n' "$undefined" | awk -v o="$o" -v s="$symbol" '$1 != o && $2 == s {found = 1} END {exit !found}'; then
-      echo "[symbols] ${o#"$build/"} defines $(printf '%s' "$symbol" | c++filt), which no other file uses: make it static"
+      echo "[build] ${o#"$build/"} defines $(printf '%s' "$symbol" | c++filt), which no other file uses: make it static"
       failed=1
     fi
   done
 done
 
 if [ "$failed" = 0 ]; then
-  echo "[symbols] exports get_module alone; no external symbol is used in one file only (${#objects[@]} objects)"
+  echo "[build] no error or warning; exports get_module alone; no external symbol is used in one file only (${#objects[@]} objects)"
 fi
 exit "$failed"
