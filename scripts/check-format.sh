@@ -3,7 +3,10 @@
 #   clang-format  every .cpp and .h under src/ and the headers at the root
 #                 must be as clang-format (14, Debian's clang-format package)
 #                 formats them with .clang-format (generated *_arginfo.h
-#                 files excepted);
+#                 files excepted), with the engine's closing macros kept on
+#                 the line of the brace they follow, as the engine writes
+#                 them (`} ZEND_HASH_FOREACH_END();`, `} zend_catch {`),
+#                 which clang-format 14 cannot be told;
 #   text files    every other tracked text file must follow .editorconfig:
 #                 a final newline, no carriage return, no trailing
 #                 whitespace, indentation of the kind its indent_style says
@@ -46,7 +49,11 @@ done < <(printf '%s\n' "$files" | sort -u)
 
 failed=0
 
-# The C++ files.
+# The C++ files: clang-format's output, with a closing macro that it put on
+# a line of its own after a brace joined back to the brace.
+formatted() {
+  "$cf" --style=file "$1" | perl -0pe 's/\}\n[ \t]*(ZEND_HASH_FOREACH_END\(\);|ZEND_HASH_FILL_END\(\);|zend_catch \{|zend_end_try\(\);)/} $1/g'
+}
 cf=${CLANG_FORMAT:-}
 if [ -z "$cf" ]; then
   cf=$(command -v clang-format-14 || command -v clang-format || true)
@@ -58,14 +65,20 @@ if [ -z "$cf" ] || ! "$cf" --version >/dev/null 2>&1; then
 else
   version=$("$cf" --version | sed -n 's/.*clang-format version \([0-9]*\).*/\1/p')
   [ "$version" = 14 ] || echo "[format] clang-format: version ${version:-unknown}, .clang-format is set for 14"
-  if [ "$fix" = 1 ] && [ ${#cxx[@]} -gt 0 ]; then
-    "$cf" -i --style=file "${cxx[@]}"
-  fi
   unformatted=0 findings=0 shown=0
   for f in ${cxx[@]+"${cxx[@]}"}; do
-    if ! out=$("$cf" --dry-run --Werror --style=file "$f" 2>&1); then
+    if ! wanted=$(formatted "$f"); then
+      echo "[format] clang-format failed on $f"
       unformatted=$((unformatted + 1))
-      n=$(printf '%s\n' "$out" | grep -c 'clang-format-violations')
+      continue
+    fi
+    if [ "$fix" = 1 ]; then
+      printf '%s\n' "$wanted" | cmp -s - "$f" || printf '%s\n' "$wanted" >"$f"
+      continue
+    fi
+    if ! out=$(printf '%s\n' "$wanted" | diff -u "$f" - --label "$f" --label "$f (formatted)"); then
+      unformatted=$((unformatted + 1))
+      n=$(printf '%s\n' "$out" | grep -c '^@@')
       findings=$((findings + n))
       echo "[format] $f: $n differences from clang-format's output"
       if [ "$shown" -lt 12 ]; then
