@@ -84,6 +84,7 @@ ZEND_FUNCTION(moorlantern_debugger_version)
 }
 
 extern "C" {
+/* clang-format off */
 zend_module_entry moorlantern_debugger_module_entry = {
 	STANDARD_MODULE_HEADER,
 	PHP_MOORLANTERN_DEBUGGER_EXTNAME,
@@ -96,6 +97,7 @@ zend_module_entry moorlantern_debugger_module_entry = {
 	PHP_MOORLANTERN_DEBUGGER_VERSION,
 	STANDARD_MODULE_PROPERTIES
 };
+/* clang-format on */
 }
 
 #ifdef COMPILE_DL_MOORLANTERN_DEBUGGER

@@ -88,7 +88,8 @@ static zend_ast *build_trigger_statement(const char *function, zend_string *id, 
  * only when the breakpoint fired, and one per function tells them so. */
 static bool compact_available()
 {
-	zend_function *compact = static_cast<zend_function *>(zend_hash_str_find_ptr(CG(function_table), "compact", sizeof("compact") - 1));
+	zend_function *compact = static_cast<zend_function *>(
+		zend_hash_str_find_ptr(CG(function_table), "compact", sizeof("compact") - 1));
 	return compact != nullptr && compact->type == ZEND_INTERNAL_FUNCTION;
 }
 
@@ -209,8 +210,8 @@ static zend_result place_in_statement_list(zend_ast_list *list, placement *where
 	if (place_trigger_statement(candidate, where) == SUCCESS) {
 		return SUCCESS;
 	}
-	const bool next_statement = zend_ast_get_lineno(candidate) < where->line
-		&& candidate_index + 1 < list->children && goes_by_next_statement(candidate);
+	const bool next_statement = zend_ast_get_lineno(candidate) < where->line && candidate_index + 1 < list->children
+		&& goes_by_next_statement(candidate);
 	if (!next_statement && candidate_index >= first_free_slot(list, where)) {
 		take_slot(list, candidate_index, where);
 		return SUCCESS;
@@ -241,7 +242,8 @@ static zend_result place_trigger_statement(zend_ast *node, placement *where)
 			const bool reaches = (branches->children > 0 && branches->child[0] != nullptr
 			                      && zend_ast_get_lineno(branches->child[0]) < where->line)
 				|| zend_ast_get_lineno(node) <= where->line;
-			return reaches ? place_in_children_backwards(branches->child, branches->children, where) : FAILURE;
+			return reaches ? place_in_children_backwards(branches->child, branches->children, where)
+				       : FAILURE;
 		}
 		if (zend_ast_get_lineno(node) > where->line) {
 			return FAILURE;
@@ -261,7 +263,8 @@ static zend_result place_trigger_statement(zend_ast *node, placement *where)
 				/* the body: a statement list, or an arrow function's return */
 				zend_ast *outer = where->function;
 				where->function = node;
-				if (place_trigger_statement(reinterpret_cast<zend_ast_decl *>(node)->child[2], where) == SUCCESS) {
+				if (place_trigger_statement(reinterpret_cast<zend_ast_decl *>(node)->child[2], where)
+				    == SUCCESS) {
 					return SUCCESS;
 				}
 				where->function = outer;
@@ -293,11 +296,13 @@ static void inject_breakpoints(zend_ast *root, zend_string *path, HashTable *lis
 		breakpoint_record *record = static_cast<breakpoint_record *>(entry);
 		/* Lines compare by their low 32 bits, as the engine keeps them. */
 		const uint32_t line = static_cast<uint32_t>(record->lineno);
-		placement where = {build_trigger_statement(function, record->id, line), line, file, first_free, nullptr};
+		placement where = {build_trigger_statement(function, record->id, line), line, file, first_free,
+		                   nullptr};
 		if (place_trigger_statement(root, &where) == SUCCESS) {
 			record_injected_breakpoint(path, record->id);
 			const zend_ulong key = reinterpret_cast<zend_ulong>(where.function);
-			if (with_compact != nullptr && zend_hash_index_add_empty_element(with_compact, key) != nullptr) {
+			if (with_compact != nullptr
+			    && zend_hash_index_add_empty_element(with_compact, key) != nullptr) {
 				add_compact(where.trigger, line);
 			}
 		} else {

@@ -9,14 +9,14 @@
 #include "statement/statement.h"
 
 struct mld_breakpoint_globals {
-	double time_spent;           /* seconds spent in trigger calls this request */
-	uint64_t memory_used;        /* bytes of engine memory growth charged to breakpoints */
-	uint64_t max_memory;         /* memory budget of a request, bytes */
-	double max_time;             /* the max_time setting, milliseconds */
-	double max_time_percentage;  /* the max_time_percentage setting */
-	bool firing;                 /* a breakpoint is firing: triggers do nothing */
-	bool time_budget_known;      /* time_budget_seconds is current: see over_time_budget() */
-	double time_budget_seconds;  /* time_budget() as of request figures time_budget_version */
+	double time_spent;          /* seconds spent in trigger calls this request */
+	uint64_t memory_used;       /* bytes of engine memory growth charged to breakpoints */
+	uint64_t max_memory;        /* memory budget of a request, bytes */
+	double max_time;            /* the max_time setting, milliseconds */
+	double max_time_percentage; /* the max_time_percentage setting */
+	bool firing;                /* a breakpoint is firing: triggers do nothing */
+	bool time_budget_known;     /* time_budget_seconds is current: see over_time_budget() */
+	double time_budget_seconds; /* time_budget() as of request figures time_budget_version */
 	uint64_t time_budget_version;
 };
 #define MLDG_BREAKPOINT(v) MLD_G(breakpoint.v)
@@ -27,8 +27,8 @@ void breakpoint_request_init();
 /* The fields that both kinds of breakpoint begin with; the compile hook and
  * the trigger gate read them alike. */
 struct breakpoint_record {
-	zend_string *id;        /* own reference */
-	zend_string *filename;  /* full path, own reference */
+	zend_string *id;       /* own reference */
+	zend_string *filename; /* full path, own reference */
 	zend_long lineno;
 	zend_string *condition; /* null when there is none */
 	compiled_code compiled_condition;
@@ -38,7 +38,7 @@ void init_breakpoint_fields(breakpoint_record *record, zend_string *id, zend_str
 void release_breakpoint_fields(breakpoint_record *record);
 
 /* Registration */
-struct breakpoint_options {     /* borrowed from the options array */
+struct breakpoint_options { /* borrowed from the options array */
 	zend_string *id;
 	zend_string *condition;
 	HashTable *expressions;

@@ -165,8 +165,7 @@ static bool has_nul_byte(zend_string *text)
  * they are gone), and the options must have their types. A file name or
  * source root with a NUL byte names no file the engine can compile, and cut
  * at that byte it would name another file: it is refused. */
-zend_result begin_registration(HashTable *records, zend_string *filename, HashTable *options,
-                               breakpoint_options *given)
+zend_result begin_registration(HashTable *records, zend_string *filename, HashTable *options, breakpoint_options *given)
 {
 	if (records == nullptr) {
 		php_error_docref(nullptr, E_WARNING, "Breakpoints can only be registered while the request runs.");
@@ -275,4 +274,3 @@ zend_result accept_statements(breakpoint_record *record, zend_string *condition,
 	} ZEND_HASH_FOREACH_END();
 	return SUCCESS;
 }
-

@@ -35,13 +35,13 @@ static ZEND_INI_MH(max_time_percentage_on_modify) noexcept
 	return SUCCESS;
 }
 
-static const zend_ini_entry_def budget_settings[] = {
+ZEND_INI_BEGIN()
 	ZEND_INI_ENTRY("moorlantern_debugger.max_time", "10", ZEND_INI_ALL, max_time_on_modify)
 	ZEND_INI_ENTRY("moorlantern_debugger.max_time_percentage", "1", ZEND_INI_ALL, max_time_percentage_on_modify)
 	ZEND_INI_ENTRY("moorlantern_debugger.max_memory", "10", ZEND_INI_ALL, max_memory_on_modify)
-	ZEND_INI_END()
+ZEND_INI_END()
 
 void breakpoint_module_init(int module_type, int module_number)
 {
-	zend_register_ini_entries_ex(budget_settings, module_number, module_type);
+	zend_register_ini_entries_ex(ini_entries, module_number, module_type);
 }

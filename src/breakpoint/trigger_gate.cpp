@@ -17,7 +17,8 @@ static double time_budget()
 	if (request_count == 0) {
 		return max_time;
 	}
-	const double share = MLDG_BREAKPOINT(max_time_percentage) * 0.01 * request_time_total / static_cast<double>(request_count);
+	const double share =
+		MLDG_BREAKPOINT(max_time_percentage) * 0.01 * request_time_total / static_cast<double>(request_count);
 	return max_time > share ? share : max_time;
 }
 
@@ -31,7 +32,8 @@ static bool over_time_budget()
 	if (spent > max_time) {
 		return true;
 	}
-	if (spent <= 0.0 && max_time >= 0.0 && MLDG_BREAKPOINT(max_time_percentage) >= 0.0 && !request_time_is_negative()) {
+	if (spent <= 0.0 && max_time >= 0.0 && MLDG_BREAKPOINT(max_time_percentage) >= 0.0
+	    && !request_time_is_negative()) {
 		return false;
 	}
 	/* The budget only changes with the settings (whose handlers forget it)

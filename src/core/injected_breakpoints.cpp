@@ -88,6 +88,7 @@ static size_t store_placements(zend_op_array *op_array, void *) noexcept
 
 /* Registered as an engine extension for the one hook above; no other field
  * is set, so it changes nothing else in how the engine compiles or runs. */
+/* clang-format off */
 static zend_extension cache_store_watcher = {
 	PHP_MOORLANTERN_DEBUGGER_EXTNAME, PHP_MOORLANTERN_DEBUGGER_VERSION,
 	nullptr, nullptr, nullptr,
@@ -96,6 +97,7 @@ static zend_extension cache_store_watcher = {
 	nullptr, nullptr, nullptr, nullptr,
 	nullptr, -1,
 };
+/* clang-format on */
 
 void injected_breakpoints_module_init()
 {

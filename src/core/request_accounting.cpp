@@ -39,4 +39,3 @@ void account_finished_request(double request_start, double time_spent)
 	const double total = time_total.load(std::memory_order_relaxed) + ((now - request_start) - time_spent);
 	publish_request_stats(total, request_stats::count.load(std::memory_order_relaxed) + 1);
 }
-

@@ -30,12 +30,12 @@ struct template_piece {
 
 struct logpoint_record {
 	breakpoint_record breakpoint;
-	zend_string *level;     /* as the caller gave it */
-	zend_string *format;    /* the template with its placeholders $0, $1, ... */
-	zval callback;          /* IS_NULL when there is none */
-	HashTable *expressions; /* list of expression strings; the keys number the placeholders */
+	zend_string *level;                  /* as the caller gave it */
+	zend_string *format;                 /* the template with its placeholders $0, $1, ... */
+	zval callback;                       /* IS_NULL when there is none */
+	HashTable *expressions;              /* list of expression strings; the keys number the placeholders */
 	compiled_code *compiled_expressions; /* one per expression */
-	template_piece *pieces;  /* the template taken apart at its first firing; null until then */
+	template_piece *pieces;              /* the template taken apart at its first firing; null until then */
 	uint32_t piece_count;
 };
 
@@ -51,8 +51,8 @@ struct message_record {
 	zend_string *filename;
 	zend_long lineno;
 	zend_string *level;
-	zval message;           /* the finished message, a string */
-	double timestamp;       /* when the firing began */
+	zval message;     /* the finished message, a string */
+	double timestamp; /* when the firing began */
 };
 
 /* Between the files of logpoints. */

@@ -17,7 +17,8 @@ static zval *evaluate_placeholders(logpoint_record *logpoint, uint32_t *count)
 	ZEND_HASH_FOREACH_VAL(logpoint->expressions, expression) {
 		zval result;
 		ZVAL_UNDEF(&values[key]);
-		if (evaluate_expression(Z_STR_P(expression), &logpoint->compiled_expressions[key], &result) == SUCCESS) {
+		if (evaluate_expression(Z_STR_P(expression), &logpoint->compiled_expressions[key], &result)
+		    == SUCCESS) {
 			zend_string *text = zval_try_get_string(&result);
 			if (text != nullptr) {
 				ZVAL_STR(&values[key], text);
@@ -82,7 +83,8 @@ static void split_template(logpoint_record *logpoint, uint32_t count)
 	for (size_t at = 0; at < length; pieces++) {
 		at = next_piece(text, length, at, count, &key);
 	}
-	logpoint->pieces = static_cast<template_piece *>(safe_emalloc(pieces == 0 ? 1 : pieces, sizeof(template_piece), 0));
+	logpoint->pieces =
+		static_cast<template_piece *>(safe_emalloc(pieces == 0 ? 1 : pieces, sizeof(template_piece), 0));
 	logpoint->piece_count = pieces;
 	uint32_t i = 0;
 	for (size_t at = 0; at < length; i++) {
@@ -175,7 +177,8 @@ static void fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
 		return;
 	}
 	if (!EG(exception)) {
-		report_callback_outcome(run_logpoint_callback(&logpoint->callback, message), "Error running logpoint callback.");
+		report_callback_outcome(run_logpoint_callback(&logpoint->callback, message),
+		                        "Error running logpoint callback.");
 	}
 	destroy_message(message);
 }

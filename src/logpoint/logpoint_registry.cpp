@@ -60,8 +60,8 @@ void destroy_message(message_record *message)
 }
 
 static zend_result register_logpoint(zend_string *id, zend_string *full_path, zend_long line, zend_string *level,
-                              zend_string *condition, zend_string *format, HashTable *expressions, zval *callback,
-                              zend_string **registered_id)
+                                     zend_string *condition, zend_string *format, HashTable *expressions,
+                                     zval *callback, zend_string **registered_id)
 {
 	zend_string *own_id = take_breakpoint_id(id);
 	if (own_id == nullptr) {

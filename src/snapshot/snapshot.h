@@ -26,13 +26,13 @@ void snapshots_request_shutdown();
 struct snapshot_record {
 	breakpoint_record breakpoint;
 	bool fired;
-	zend_long max_depth;              /* innermost frames that get their locals; 0: all */
-	zval callback;                    /* IS_NULL when there is none */
-	HashTable *expressions;           /* list of watch-expression strings */
+	zend_long max_depth;    /* innermost frames that get their locals; 0: all */
+	zval callback;          /* IS_NULL when there is none */
+	HashTable *expressions; /* list of watch-expression strings */
 	/* Filled at capture, in the shape the agent receives and shared with
 	 * every array handed out; empty arrays until then. */
-	zval evaluated_expressions;       /* expression => value */
-	zval stackframes;                 /* list of frame arrays, innermost first */
+	zval evaluated_expressions; /* expression => value */
+	zval stackframes;           /* list of frame arrays, innermost first */
 };
 
 static_assert(std::is_standard_layout<snapshot_record>::value && offsetof(snapshot_record, breakpoint) == 0,

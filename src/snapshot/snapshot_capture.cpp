@@ -83,7 +83,8 @@ static void create_variable(zval *local, zend_string *name, zval *value)
 
 static uint32_t frame_local_count(zend_execute_data *frame)
 {
-	return (ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE) ? zend_hash_num_elements(frame->symbol_table)
+	return (ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE)
+		? zend_hash_num_elements(frame->symbol_table)
 		: static_cast<uint32_t>(frame->func->op_array.last_var);
 }
 
@@ -173,7 +174,8 @@ static void capture_stackframes(zend_execute_data *trigger_frame, snapshot_recor
 	ZEND_HASH_FILL_PACKED(list) {
 		for (zend_execute_data *frame = trigger_frame; frame != nullptr; frame = frame->prev_execute_data) {
 			if (is_recorded_frame(frame)) {
-				capture_stackframe(__fill_val, frame, snapshot->max_depth == 0 || recorded < snapshot->max_depth);
+				capture_stackframe(__fill_val, frame,
+				                   snapshot->max_depth == 0 || recorded < snapshot->max_depth);
 				ZEND_HASH_FILL_NEXT();
 				recorded++;
 			}

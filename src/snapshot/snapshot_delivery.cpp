@@ -42,7 +42,8 @@ void deliver_snapshot(snapshot_record *snapshot)
 	if (EG(exception)) {
 		return; /* the request is exiting: no agent code runs any more */
 	}
-	report_callback_outcome(run_snapshot_callback(&snapshot->callback, snapshot), "Error running snapshot callback.");
+	report_callback_outcome(run_snapshot_callback(&snapshot->callback, snapshot),
+	                        "Error running snapshot callback.");
 }
 
 ZEND_FUNCTION(moorlantern_debugger_list_snapshots)

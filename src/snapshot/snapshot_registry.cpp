@@ -48,7 +48,8 @@ static void destroy_snapshot(snapshot_record *snapshot)
 }
 
 static zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long line, zend_string *condition,
-                              HashTable *expressions, zval *callback, zend_long max_depth, zend_string **registered_id)
+                                     HashTable *expressions, zval *callback, zend_long max_depth,
+                                     zend_string **registered_id)
 {
 	zend_string *own_id = take_breakpoint_id(id);
 	if (own_id == nullptr) {

@@ -14,12 +14,14 @@ struct trailing_callback_rule {
 	uint32_t callbacks;
 };
 
+/* clang-format off */
 static const trailing_callback_rule trailing_callback_functions[] = {
 	{"array_diff_uassoc", 1},  {"array_diff_ukey", 1},         {"array_intersect_uassoc", 1},
 	{"array_intersect_ukey", 1}, {"array_udiff", 1},           {"array_udiff_assoc", 1},
 	{"array_udiff_uassoc", 2}, {"array_uintersect", 1},        {"array_uintersect_assoc", 1},
 	{"array_uintersect_uassoc", 2},
 };
+/* clang-format on */
 
 /* Function names resolve case-insensitively at run time. */
 static uint32_t trailing_callbacks_of(zend_string *name)
@@ -80,7 +82,8 @@ static zend_function *find_function(zend_string *name)
  * vouches for: only the setting can allow it. */
 static bool is_vouched_for(zend_string *name, zend_function *function)
 {
-	return (function != nullptr && function->type == ZEND_INTERNAL_FUNCTION) || is_function_whitelisted_by_setting(name);
+	return (function != nullptr && function->type == ZEND_INTERNAL_FUNCTION)
+		|| is_function_whitelisted_by_setting(name);
 }
 
 /* A function that may be named as a callback: whitelisted, known, and with
@@ -145,7 +148,8 @@ static zend_result check_arguments(zend_function *function, uint32_t trailing_ca
 	zend_ast_list *list = zend_ast_get_list(args);
 	for (uint32_t i = 0; i < list->children; i++) {
 		zend_ast *argument = list->child[i];
-		if (argument != nullptr && (argument->kind == ZEND_AST_NAMED_ARG || argument->kind == ZEND_AST_UNPACK)) {
+		if (argument != nullptr
+		    && (argument->kind == ZEND_AST_NAMED_ARG || argument->kind == ZEND_AST_UNPACK)) {
 			return FAILURE; /* positions can no longer be told */
 		}
 		const uint32_t position = i + 1;

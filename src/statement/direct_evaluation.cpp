@@ -22,9 +22,9 @@ enum direct_kind : uint8_t {
 	DIRECT_ELEMENT,
 	DIRECT_PROPERTY,
 	DIRECT_NOT,
-	DIRECT_NEGATE,     /* unary minus and plus: a product with -1 or 1 */
-	DIRECT_BINARY,     /* an operator of the engine, by opcode */
-	DIRECT_SWAPPED,    /* > and >=: the engine's < and <= with swapped operands */
+	DIRECT_NEGATE,  /* unary minus and plus: a product with -1 or 1 */
+	DIRECT_BINARY,  /* an operator of the engine, by opcode */
+	DIRECT_SWAPPED, /* > and >=: the engine's < and <= with swapped operands */
 	DIRECT_AND,
 	DIRECT_OR,
 	DIRECT_CONDITIONAL,
@@ -36,13 +36,13 @@ enum direct_kind : uint8_t {
 
 struct direct_node {
 	direct_kind kind;
-	uint8_t opcode;        /* DIRECT_BINARY, DIRECT_SWAPPED */
-	direct_node *left;     /* operand, container, condition */
-	direct_node *right;    /* operand, key, the "then" value (null for ?:) */
+	uint8_t opcode;     /* DIRECT_BINARY, DIRECT_SWAPPED */
+	direct_node *left;  /* operand, container, condition */
+	direct_node *right; /* operand, key, the "then" value (null for ?:) */
 	direct_node *otherwise;
-	zval value;            /* DIRECT_LITERAL value; DIRECT_NEGATE factor; DIRECT_THIS: the object, borrowed */
-	zend_string *name;     /* variable, constant or property name */
-	uint32_t slot;         /* DIRECT_VARIABLE: last slot found for the name */
+	zval value;        /* DIRECT_LITERAL value; DIRECT_NEGATE factor; DIRECT_THIS: the object, borrowed */
+	zend_string *name; /* variable, constant or property name */
+	uint32_t slot;     /* DIRECT_VARIABLE: last slot found for the name */
 };
 
 static const uint32_t no_slot = UINT32_MAX;
@@ -99,10 +99,20 @@ static direct_node *build_pair(direct_kind kind, zend_ast *left, zend_ast *right
 static bool is_direct_binary_opcode(uint32_t opcode)
 {
 	switch (opcode) {
-		case ZEND_ADD: case ZEND_SUB: case ZEND_MUL: case ZEND_DIV: case ZEND_MOD:
-		case ZEND_CONCAT: case ZEND_IS_IDENTICAL: case ZEND_IS_NOT_IDENTICAL:
-		case ZEND_IS_EQUAL: case ZEND_IS_NOT_EQUAL: case ZEND_IS_SMALLER: case ZEND_IS_SMALLER_OR_EQUAL:
-		case ZEND_SPACESHIP: case ZEND_BOOL_XOR:
+		case ZEND_ADD:
+		case ZEND_SUB:
+		case ZEND_MUL:
+		case ZEND_DIV:
+		case ZEND_MOD:
+		case ZEND_CONCAT:
+		case ZEND_IS_IDENTICAL:
+		case ZEND_IS_NOT_IDENTICAL:
+		case ZEND_IS_EQUAL:
+		case ZEND_IS_NOT_EQUAL:
+		case ZEND_IS_SMALLER:
+		case ZEND_IS_SMALLER_OR_EQUAL:
+		case ZEND_SPACESHIP:
+		case ZEND_BOOL_XOR:
 			return true;
 		default:
 			return false;
@@ -290,7 +300,8 @@ static direct_node *build_node(zend_ast *ast)
 		case ZEND_AST_GREATER_EQUAL: {
 			direct_node *node = build_pair(DIRECT_SWAPPED, ast->child[0], ast->child[1]);
 			if (node != nullptr) {
-				node->opcode = ast->kind == ZEND_AST_GREATER ? ZEND_IS_SMALLER : ZEND_IS_SMALLER_OR_EQUAL;
+				node->opcode =
+					ast->kind == ZEND_AST_GREATER ? ZEND_IS_SMALLER : ZEND_IS_SMALLER_OR_EQUAL;
 			}
 			return node;
 		}
@@ -389,9 +400,11 @@ static zval *find_property(zend_object *object, zend_string *name, zend_execute_
 	    || ZSTR_LEN(name) == 0 || ZSTR_VAL(name)[0] == '\0') {
 		return nullptr;
 	}
-	zend_property_info *info = static_cast<zend_property_info *>(zend_hash_find_ptr(&object->ce->properties_info, name));
+	zend_property_info *info =
+		static_cast<zend_property_info *>(zend_hash_find_ptr(&object->ce->properties_info, name));
 	if (info == nullptr) {
-		return object->properties != nullptr ? defined_value(zend_hash_find(object->properties, name)) : nullptr;
+		return object->properties != nullptr ? defined_value(zend_hash_find(object->properties, name))
+						     : nullptr;
 	}
 	const bool public_as_declared = (info->flags & (ZEND_ACC_PUBLIC | ZEND_ACC_CHANGED)) == ZEND_ACC_PUBLIC;
 	if ((info->flags & ZEND_ACC_STATIC) || (!public_as_declared && info->ce != frame->func->common.scope)) {
@@ -429,7 +442,9 @@ static bool is_number(const zval *value)
 static bool operator_is_quiet(uint8_t opcode, const zval *left, const zval *right)
 {
 	switch (opcode) {
-		case ZEND_ADD: case ZEND_SUB: case ZEND_MUL:
+		case ZEND_ADD:
+		case ZEND_SUB:
+		case ZEND_MUL:
 			return is_number(left) && is_number(right);
 		case ZEND_DIV:
 			return is_number(left) && is_number(right)
@@ -437,10 +452,14 @@ static bool operator_is_quiet(uint8_t opcode, const zval *left, const zval *righ
 		case ZEND_MOD:
 			return Z_TYPE_P(left) == IS_LONG && Z_TYPE_P(right) == IS_LONG && Z_LVAL_P(right) != 0;
 		case ZEND_CONCAT:
-		case ZEND_IS_EQUAL: case ZEND_IS_NOT_EQUAL: case ZEND_IS_SMALLER: case ZEND_IS_SMALLER_OR_EQUAL:
+		case ZEND_IS_EQUAL:
+		case ZEND_IS_NOT_EQUAL:
+		case ZEND_IS_SMALLER:
+		case ZEND_IS_SMALLER_OR_EQUAL:
 		case ZEND_SPACESHIP:
 			return is_scalar(left) && is_scalar(right);
-		case ZEND_IS_IDENTICAL: case ZEND_IS_NOT_IDENTICAL:
+		case ZEND_IS_IDENTICAL:
+		case ZEND_IS_NOT_IDENTICAL:
 			return Z_TYPE_P(left) != IS_ARRAY && Z_TYPE_P(right) != IS_ARRAY;
 		case ZEND_BOOL_XOR:
 			return true;
@@ -457,11 +476,22 @@ static bool compare_integers(uint8_t opcode, const zval *left, const zval *right
 	}
 	const zend_long a = Z_LVAL_P(left), b = Z_LVAL_P(right);
 	switch (opcode) {
-		case ZEND_IS_SMALLER: ZVAL_BOOL(result, a < b); return true;
-		case ZEND_IS_SMALLER_OR_EQUAL: ZVAL_BOOL(result, a <= b); return true;
-		case ZEND_IS_EQUAL: case ZEND_IS_IDENTICAL: ZVAL_BOOL(result, a == b); return true;
-		case ZEND_IS_NOT_EQUAL: case ZEND_IS_NOT_IDENTICAL: ZVAL_BOOL(result, a != b); return true;
-		default: return false;
+		case ZEND_IS_SMALLER:
+			ZVAL_BOOL(result, a < b);
+			return true;
+		case ZEND_IS_SMALLER_OR_EQUAL:
+			ZVAL_BOOL(result, a <= b);
+			return true;
+		case ZEND_IS_EQUAL:
+		case ZEND_IS_IDENTICAL:
+			ZVAL_BOOL(result, a == b);
+			return true;
+		case ZEND_IS_NOT_EQUAL:
+		case ZEND_IS_NOT_IDENTICAL:
+			ZVAL_BOOL(result, a != b);
+			return true;
+		default:
+			return false;
 	}
 }
 
@@ -507,8 +537,10 @@ static zval *find_value(direct_node *node, zend_execute_data *frame, zval *scrat
 			ZVAL_OBJ(&node->value, Z_OBJ(frame->This));
 			return &node->value;
 		case DIRECT_CONSTANT: {
-			zend_constant *constant = static_cast<zend_constant *>(zend_hash_find_ptr(EG(zend_constants), node->name));
-			return constant == nullptr || (ZEND_CONSTANT_FLAGS(constant) & CONST_DEPRECATED) ? nullptr
+			zend_constant *constant =
+				static_cast<zend_constant *>(zend_hash_find_ptr(EG(zend_constants), node->name));
+			return constant == nullptr || (ZEND_CONSTANT_FLAGS(constant) & CONST_DEPRECATED)
+				? nullptr
 				: &constant->value;
 		}
 		case DIRECT_ELEMENT: {
@@ -531,7 +563,8 @@ static zval *find_value(direct_node *node, zend_execute_data *frame, zval *scrat
 			if (object == nullptr) {
 				return nullptr;
 			}
-			zval *value = Z_TYPE_P(object) == IS_OBJECT ? find_property(Z_OBJ_P(object), node->name, frame) : nullptr;
+			zval *value = Z_TYPE_P(object) == IS_OBJECT ? find_property(Z_OBJ_P(object), node->name, frame)
+								    : nullptr;
 			release_scratch(object, &object_scratch);
 			return value;
 		}
@@ -616,7 +649,7 @@ static bool evaluate_binary(direct_node *node, zend_execute_data *frame, zval *r
 	zval *second = swapped ? left : right;
 	const bool done = compare_integers(node->opcode, first, second, result)
 		|| (operator_is_quiet(node->opcode, first, second)
-		    && get_binary_op(node->opcode)(result, first, second) == SUCCESS && !EG(exception));
+	            && get_binary_op(node->opcode)(result, first, second) == SUCCESS && !EG(exception));
 	release_scratch(left, &left_scratch);
 	release_scratch(right, &right_scratch);
 	return done;

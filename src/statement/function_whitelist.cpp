@@ -15,6 +15,7 @@ static HashTable global_function_whitelist;
 
 /* The built-in list, kept exactly as published (including the misspelt
  * names), followed by the functions those misspellings meant. */
+/* clang-format off */
 static const char *const builtin_function_names[] = {
 	/* arrays */
 	"array_change_key_case", "array_chunk", "array_column", "array_combine", "array_count_values",
@@ -63,6 +64,7 @@ static const char *const builtin_function_names[] = {
 	/* the real names behind five misspelt entries above */
 	"floatval", "htmlspecialchars", "md5_file", "get_defined_functions", "get_resources",
 };
+/* clang-format on */
 
 static void fill_global_function_whitelist(HashTable *table)
 {
@@ -161,13 +163,21 @@ static ZEND_INI_MH(function_whitelist_on_modify) noexcept
 	return SUCCESS;
 }
 
-static const zend_ini_entry_def function_whitelist_setting[] = {
+ZEND_INI_BEGIN()
 	/* No default value at all, which the entry macros cannot spell. */
-	{"moorlantern_debugger.function_whitelist", function_whitelist_on_modify, nullptr, nullptr, nullptr,
-	 nullptr, nullptr, 0, sizeof("moorlantern_debugger.function_whitelist") - 1, ZEND_INI_ALL},
-	ZEND_INI_END()
+	{"moorlantern_debugger.function_whitelist",
+	 function_whitelist_on_modify,
+	 nullptr,
+	 nullptr,
+	 nullptr,
+	 nullptr,
+	 nullptr,
+	 0,
+	 sizeof("moorlantern_debugger.function_whitelist") - 1,
+	 ZEND_INI_ALL},
+ZEND_INI_END()
 
 void register_function_whitelist_setting(int module_type, int module_number)
 {
-	zend_register_ini_entries_ex(function_whitelist_setting, module_number, module_type);
+	zend_register_ini_entries_ex(ini_entries, module_number, module_type);
 }

@@ -105,4 +105,3 @@ zend_result evaluate_expression(zend_string *expression, compiled_code *code, zv
 	ZVAL_UNDEF(result);
 	return FAILURE;
 }
-

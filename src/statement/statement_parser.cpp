@@ -95,4 +95,3 @@ void release_statement_tree(zend_ast *tree, zend_lex_state *saved_state)
 	zend_arena_destroy(arena);
 	zend_restore_lexical_state(saved_state);
 }
-
