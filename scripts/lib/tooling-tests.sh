@@ -102,6 +102,13 @@ else
   check_case "format, C++: unformatted code under src/ fails" src/core/a.cpp 'static int  value_of( int* given ){return *given;}\n' \
     "src/core/a.cpp: "
   check_case "format, C++: a header at the root is checked" php_x.h 'int  f( );\n' "php_x.h: "
+  # The engine's closing macros stay on the line of the brace they follow.
+  loop='static void f(HashTable *t)\n{\n\tzval *v;\n\tZEND_HASH_FOREACH_VAL(t, v) {\n\t\tg(v);\n\t} ZEND_HASH_FOREACH_END();\n'
+  loop+='\tzend_try {\n\t\tg(v);\n\t} zend_catch {\n\t\tg(v);\n\t} zend_end_try();\n}\n'
+  check_case "format, C++: closing macros on the brace's line pass" src/core/a.cpp "$loop" pass
+  check_case "format, C++: a closing macro on a line of its own fails" src/core/a.cpp \
+    'static void f(HashTable *t)\n{\n\tzval *v;\n\tZEND_HASH_FOREACH_VAL(t, v) {\n\t\tg(v);\n\t}\n\tZEND_HASH_FOREACH_END();\n}\n' \
+    "src/core/a.cpp: "
   check_case "format, C++: headers deeper outside src/ are not" scripts/lib/x.h 'int  f( );\n' pass
 
   # What is listed: files git ignores are not, new files that it does not
