@@ -10,27 +10,38 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
   PHP_REQUIRE_CXX()
   PHP_CXX_COMPILE_STDCXX([17], [mandatory], [MOORLANTERN_DEBUGGER_STDCXX])
 
-  dnl The one list of the extension's sources, by folder.
-  mld_sources="src/moorlantern_debugger.cpp"
-  mld_core_sources="src/core/core_module.cpp src/core/array_keys.cpp src/core/request_tables.cpp src/core/request_accounting.cpp src/core/injected_breakpoints.cpp src/core/cache_invalidation.cpp"
-  mld_statement_sources="src/statement/statement_module.cpp src/statement/statement_parser.cpp src/statement/statement_validator.cpp src/statement/call_arguments.cpp src/statement/function_whitelist.cpp src/statement/compiled_code.cpp src/statement/direct_evaluation.cpp src/statement/scope_evaluation.cpp"
-  mld_breakpoint_sources="src/breakpoint/breakpoint_registration.cpp src/breakpoint/trigger_gate.cpp src/breakpoint/budget_settings.cpp"
-  mld_ast_sources="src/ast/injection_hook.cpp"
-  mld_snapshot_sources="src/snapshot/snapshot_registry.cpp src/snapshot/snapshot_capture.cpp src/snapshot/snapshot_delivery.cpp"
-  mld_logpoint_sources="src/logpoint/logpoint_registry.cpp src/logpoint/logpoint_firing.cpp"
+  dnl The extension's sources: the one list of them, by folder.
+  mld_sources="
+    src/moorlantern_debugger.cpp
+    src/core/core_module.cpp src/core/array_keys.cpp src/core/request_tables.cpp
+    src/core/request_accounting.cpp src/core/injected_breakpoints.cpp
+    src/core/cache_invalidation.cpp
+    src/statement/statement_module.cpp src/statement/statement_parser.cpp
+    src/statement/statement_validator.cpp src/statement/call_arguments.cpp
+    src/statement/function_whitelist.cpp src/statement/compiled_code.cpp
+    src/statement/direct_evaluation.cpp src/statement/scope_evaluation.cpp
+    src/breakpoint/breakpoint_registration.cpp src/breakpoint/trigger_gate.cpp
+    src/breakpoint/budget_settings.cpp
+    src/ast/injection_hook.cpp
+    src/snapshot/snapshot_registry.cpp src/snapshot/snapshot_capture.cpp
+    src/snapshot/snapshot_delivery.cpp
+    src/logpoint/logpoint_registry.cpp src/logpoint/logpoint_firing.cpp"
 
   dnl The include folders are the extension's own: in a build inside php-src
   dnl they are not added to every other extension's.
   PHP_NEW_EXTENSION([moorlantern_debugger],
-    [$mld_sources $mld_core_sources $mld_statement_sources $mld_breakpoint_sources $mld_ast_sources $mld_snapshot_sources $mld_logpoint_sources],
+    [$mld_sources],
     [$ext_shared], [],
     [-I@ext_srcdir@ -I@ext_srcdir@/src $MOORLANTERN_DEBUGGER_STDCXX -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers],
     [cxx])
-  PHP_ADD_BUILD_DIR([$ext_builddir/src/core $ext_builddir/src/statement $ext_builddir/src/breakpoint $ext_builddir/src/ast $ext_builddir/src/snapshot $ext_builddir/src/logpoint])
+  dnl Each folder of the list has its own in the build tree.
+  for mld_folder in `for mld_source in $mld_sources; do dirname $mld_source; done | sort -u`; do
+    PHP_ADD_BUILD_DIR([$ext_builddir/$mld_folder])
+  done
   dnl Nothing of the C++ runtime library is used (no exceptions, no RTTI, no
   dnl library types): let the linker leave it out, so that loading the module
-  dnl does not load it.
-  dnl The module exports get_module alone (src/moorlantern_debugger.ver).
+  dnl does not load it. The module exports get_module alone
+  dnl (src/moorlantern_debugger.ver).
   MOORLANTERN_DEBUGGER_SHARED_LIBADD="-Wl,--as-needed -Wl,--version-script=$ext_srcdir/src/moorlantern_debugger.ver $MOORLANTERN_DEBUGGER_SHARED_LIBADD"
   PHP_SUBST([MOORLANTERN_DEBUGGER_SHARED_LIBADD])
 fi
