@@ -2,7 +2,8 @@
 # Checks a build of the extension made by build_extension (BUILD/build.log
 # holds what phpize, configure and make printed; BUILD/src is where they
 # ran): nothing printed an error, nor a compiler warning about our sources;
-# the module exports get_module alone, so nothing of ours can clash with the
+# the parts use one another in one direction only (below); the module
+# exports get_module alone, so nothing of ours can clash with the
 # symbols of another module loaded with global symbols; and no object file
 # defines an external function or variable that no other object uses, which
 # should then be static. The function handlers (declared by the generated
@@ -49,7 +50,36 @@ for o in "${objects[@]}"; do
   done
 done
 
+# The parts, each a folder of src/, use one another downwards only: the
+# compile hook (ast) the kinds, the kinds (snapshot, logpoint; not each
+# other) the breakpoint unit, that the statements, and all of them the core.
+# The module file uses them all; of it, the parts use the per-thread state
+# alone.
+edges=$(for o in "${objects[@]}"; do
+  part=$(printf '%s' "${o#"$build/src/"}" | sed -E 's#^src/([a-z_]+)/\.libs/.*#\1#; s#^src/\.libs/.*#module#')
+  nm -g --defined-only "$o" | awk -v p="$part" '$2 ~ /^[TDBRWVu]$/ {print "def", p, $3}'
+  nm -u "$o" | awk -v p="$part" '{print "use", p, $2}'
+done | awk '
+  BEGIN { rank["core"] = 1; rank["statement"] = 2; rank["breakpoint"] = 3; rank["snapshot"] = 4;
+          rank["logpoint"] = 4; rank["ast"] = 5; rank["module"] = 6 }
+  $1 == "def" { home[$3] = $2; next }
+  { uses[NR] = $2 " " $3 }
+  END {
+    for (k in uses) {
+      split(uses[k], u, " ")
+      from = u[1]; symbol = u[2]; to = home[symbol]
+      if (to == "" || to == from) continue
+      if (to == "module" && symbol ~ /moorlantern_debugger_globals|tsrm_ls_cache/) continue
+      if (!(from in rank) || !(to in rank) || rank[to] >= rank[from]) print from " uses " to ": " symbol
+    }
+  }' | sort -u)
+if [ -n "$edges" ]; then
+  echo "[build] a part uses one above it or beside it:"
+  printf '%s\n' "$edges" | c++filt | head -20
+  failed=1
+fi
+
 if [ "$failed" = 0 ]; then
-  echo "[build] no error or warning; exports get_module alone; no external symbol is used in one file only (${#objects[@]} objects)"
+  echo "[build] no error or warning; parts used downwards only; exports get_module alone; no external symbol is used in one file only (${#objects[@]} objects)"
 fi
 exit "$failed"
