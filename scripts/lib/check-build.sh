@@ -17,8 +17,11 @@ failed=0
 
 # "error" anywhere (configure's clean-up once failed on a folder named
 # core), and warnings that name a file of ours; autoconf's own notices about
-# PHP's macros are not ours.
-if grep -inE 'error|cannot' "$build/build.log" | grep -vE -- '-Werror|_error\.(c|h|o|lo)|zend_exceptions' >"$build/build-errors.txt"; then
+# PHP's macros are not ours, nor libtool's note when two of its parallel
+# compilations make the same .libs folder at once.
+if grep -inE 'error|cannot' "$build/build.log" \
+  | grep -vE -- "-Werror|_error\.(c|h|o|lo)|zend_exceptions|mkdir: cannot create directory '[^']*\.libs': File exists" \
+  >"$build/build-errors.txt"; then
   echo "[build] the build printed errors:"
   head -20 "$build/build-errors.txt"
   failed=1

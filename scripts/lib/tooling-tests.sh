@@ -2,8 +2,9 @@
 # Tests of the repository's own tooling, each on a scratch repository made
 # for it: the format check (scripts/check-format.sh with
 # scripts/lib/editorconfig-check.awk, against this repository's
-# .editorconfig and .clang-format) and copy_extension_sources
-# (scripts/lib/extension-sources.sh). Run by scripts/test.sh; takes a few
+# .editorconfig and .clang-format), copy_extension_sources
+# (scripts/lib/extension-sources.sh), the root composer.json, and the build
+# check (scripts/lib/check-build.sh). Run by scripts/test.sh; takes a few
 # seconds. Ends with "N passed, N failed".
 #
 #   bash scripts/lib/tooling-tests.sh
@@ -281,6 +282,61 @@ if [ $? -eq 0 ]; then
   pass "package: composer.json has what PIE reads, in step with config.m4, the sources and the agent"
 else
   fail "package: composer.json has what PIE reads, in step with config.m4, the sources and the agent" "$package_report"
+fi
+
+
+# The build check (scripts/lib/check-build.sh) on small builds made here:
+# objects in the folders of the parts, a module linked from them, and a
+# build log. Each case adds one fault to a clean build.
+build_case() {
+  local name=$1 fault=$2 expected=$3
+  local dir="$scratch/build" out status
+  rm -rf "$dir"
+  mkdir -p "$dir/src/src/core/.libs" "$dir/src/src/statement/.libs" "$dir/src/src/.libs" "$dir/src/modules"
+  printf 'int core_value(int a) { return a + 1; }\n' >"$dir/core.cpp"
+  printf 'int core_value(int);\nint statement_value(int a) { return core_value(a); }\n' >"$dir/statement.cpp"
+  printf 'int statement_value(int);\nextern "C" __attribute__((visibility("default"))) int get_module() { return statement_value(1); }\n' \
+    >"$dir/module.cpp"
+  printf 'checking for g++... g++\n' >"$dir/build.log"
+  case "$fault" in
+    upward) printf 'int statement_value(int);\nint core_value(int a) { return statement_value(a); }\nint statement_value(int a);\n' >"$dir/core.cpp"
+            printf 'int core_value(int);\nint statement_value(int a) { return a; }\nint use_core(int a) { return core_value(a); }\n' >"$dir/statement.cpp"
+            printf 'int statement_value(int);\nint use_core(int);\nextern "C" __attribute__((visibility("default"))) int get_module() { return statement_value(1) + use_core(1); }\n' >"$dir/module.cpp" ;;
+    lonely) printf 'int lonely(int a) { return a; }\n' >>"$dir/core.cpp" ;;
+    exported) printf '__attribute__((visibility("default"))) int exported_too = 1;\nint use_exported() { return exported_too; }\n' >>"$dir/module.cpp"
+              printf 'int use_exported();\nint reach_module() { return use_exported(); }\n' >>"$dir/core.cpp"
+              printf 'int reach_module();\nint also_core(int a) { return reach_module() + a; }\n' >>"$dir/statement.cpp" ;;
+    error) printf 'configure: error: something went wrong\n' >>"$dir/build.log" ;;
+    warning) printf '/x/src/src/core/a.cpp:3:5: warning: unused variable\n' >>"$dir/build.log" ;;
+    libtool-race) printf "mkdir: cannot create directory 'src/core/.libs': File exists\n" >>"$dir/build.log" ;;
+  esac
+  g++ -fvisibility=hidden -fPIC -c "$dir/core.cpp" -o "$dir/src/src/core/.libs/core.o" &&
+    g++ -fvisibility=hidden -fPIC -c "$dir/statement.cpp" -o "$dir/src/src/statement/.libs/statement.o" &&
+    g++ -fvisibility=hidden -fPIC -c "$dir/module.cpp" -o "$dir/src/src/.libs/moorlantern_debugger.o" &&
+    g++ -shared -o "$dir/src/modules/moorlantern_debugger.so" "$dir"/src/src/*/.libs/*.o "$dir"/src/src/.libs/*.o ||
+    { fail "$name: the small build did not build"; return; }
+  out=$(bash "$root/scripts/lib/check-build.sh" "$dir" 2>&1)
+  status=$?
+  if [ "$expected" = pass ]; then
+    if [ $status -eq 0 ]; then pass "$name"; else fail "$name: expected to pass" "$out"; fi
+  elif [ $status -eq 0 ]; then
+    fail "$name: expected to fail with '$expected'" "$out"
+  elif ! grep -qF -- "$expected" <<<"$out"; then
+    fail "$name: the report lacks '$expected'" "$out"
+  else
+    pass "$name"
+  fi
+}
+if command -v g++ >/dev/null; then
+  build_case "build: a clean build passes" none pass
+  build_case "build: the core using statements fails" upward "core uses statement: statement_value(int)"
+  build_case "build: an external function used in its own file alone fails" lonely "defines lonely(int), which no other file uses"
+  build_case "build: a second exported symbol fails" exported "exports more than get_module"
+  build_case "build: an error in the build log fails" error "configure: error: something went wrong"
+  build_case "build: a compiler warning about our sources fails" warning "the compiler warned about our sources"
+  build_case "build: libtool's parallel mkdir note passes" libtool-race pass
+else
+  fail "build: g++ is needed for the build check's tests"
 fi
 
 echo "$passed passed, $failed failed"
