@@ -42,18 +42,11 @@ static void drop_added_symbol_table(zend_execute_data *frame, bool had_table)
 	}
 }
 
-/* Runs in the scope of the code that reached the breakpoint. Nothing it
- * throws reaches the application. */
-bool evaluate_condition(zend_string *condition, compiled_code *code)
+/* The compiled code of a condition whose direct form gave no answer, in the
+ * scope of the code that reached the breakpoint. Nothing it throws reaches
+ * the application. */
+bool evaluate_compiled_condition(zend_string *condition, compiled_code *code)
 {
-	if (condition == nullptr) {
-		return true;
-	}
-	bool truth;
-	direct_node *direct = code->direct;
-	if (direct != nullptr && !EG(exception) && evaluate_truth_directly(direct, &truth)) {
-		return truth;
-	}
 	zval result;
 	zend_execute_data *frame = breakpoint_scope_frame();
 	const bool had_table = has_symbol_table(frame);

@@ -36,8 +36,23 @@ void release_compiled_code(compiled_code *code);
 /* Running statements in the scope of the innermost PHP code, at a
  * breakpoint. Nothing they throw reaches the application. A condition
  * without text is met; an expression compiled for one hit has no code. */
-bool evaluate_condition(zend_string *condition, compiled_code *code);
 zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result);
+bool evaluate_compiled_condition(zend_string *condition, compiled_code *code);
+bool evaluate_truth_directly(direct_node *form, bool *truth);
+
+/* Inline, as the trigger gate runs it at every hit: the direct form first,
+ * then the compiled code. */
+inline bool evaluate_condition(zend_string *condition, compiled_code *code)
+{
+	if (condition == nullptr) {
+		return true;
+	}
+	bool truth;
+	if (code->direct != nullptr && !EG(exception) && evaluate_truth_directly(code->direct, &truth)) {
+		return truth;
+	}
+	return evaluate_compiled_condition(condition, code);
+}
 
 /* Exceptions raised by what the debugger runs never reach the application;
  * exit() (and the engine's own unwinding of a fatal error) does. */
@@ -75,7 +90,6 @@ zend_result check_static_call_arguments(zend_string *class_name, zend_string *me
 zend_result run_compiled(compiled_code *code, zend_string *text, const char *description, zval *result);
 direct_node *build_direct_form(zend_string *text);
 bool evaluate_directly(direct_node *form, zval *result);
-bool evaluate_truth_directly(direct_node *form, bool *truth);
 void release_direct_form(direct_node *form);
 
 /* The frame whose scope code at a breakpoint runs in, as eval finds it:
