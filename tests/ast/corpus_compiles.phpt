@@ -1,29 +1,26 @@
 --TEST--
 Breakpoints at every line of every file of a corpus of PHP libraries leave each file compiling
 --DESCRIPTION--
-The corpus is the PHP code that Debian's packages install under /usr/share/php.
-Each file is compiled (not run) by the opcode cache with a snapshot and a
-logpoint registered at each of its lines; a compile error would end the child
-process before it reports the file.
+The corpus is the PHP code that four of Debian's library packages install
+(php-twig, php-monolog, php-symfony-console, php-league-commonmark, which the
+test command installs), named so that what else the machine has installed
+under /usr/share/php changes neither the files nor the time. Each file is
+compiled (not run) by the opcode cache with a snapshot and a logpoint
+registered at each of its lines; a compile error would end the child process
+before it reports the file.
 --EXTENSIONS--
 opcache
 moorlantern_debugger
 --SKIPIF--
 <?php
-$files = glob('/usr/share/php/*/*') ? iterator_count(new RegexIterator(new RecursiveIteratorIterator(
-    new RecursiveDirectoryIterator('/usr/share/php', FilesystemIterator::SKIP_DOTS)), '/\.php$/')) : 0;
-if ($files < 300) die("skip fewer than 300 PHP files under /usr/share/php");
+require __DIR__ . '/corpus.inc';
+if (count(corpus_files()) < 300) die("skip the corpus packages are not installed");
 ?>
 --FILE--
 <?php
 require __DIR__ . '/../support/subprocess.inc';
-$files = [];
-foreach (new RecursiveIteratorIterator(new RecursiveDirectoryIterator('/usr/share/php', FilesystemIterator::SKIP_DOTS)) as $entry) {
-    if (str_ends_with($entry->getFilename(), '.php')) {
-        $files[] = $entry->getPathname();
-    }
-}
-sort($files);
+require __DIR__ . '/corpus.inc';
+$files = corpus_files();
 $compiler = <<<'PHP'
     <?php
     foreach (explode("\n", trim(file_get_contents(getenv('BATCH')))) as $file) {
