@@ -41,14 +41,10 @@ new_repository() {
   done
 }
 
-# Runs the check in a repository holding FILE with CONTENT; EXPECTED is
-# "pass" or a text its report must contain (it must then fail).
-check_case() {
-  local name=$1 file=$2 content=$3 expected=$4
-  local dir="$scratch/case" out status
-  new_repository "$dir" "$file" "$content"
-  out=$(bash "$dir/scripts/check-format.sh" 2>&1)
-  status=$?
+# A check's verdict against what was expected: EXPECTED is "pass", or a text
+# that the report OUT must contain when the check fails (STATUS non-zero).
+judge() {
+  local name=$1 status=$2 out=$3 expected=$4
   if [ "$expected" = pass ]; then
     if [ $status -eq 0 ]; then pass "$name"; else fail "$name: expected to pass" "$out"; fi
   elif [ $status -eq 0 ]; then
@@ -58,6 +54,16 @@ check_case() {
   else
     pass "$name"
   fi
+}
+
+# Runs the check in a repository holding FILE with CONTENT; EXPECTED is
+# "pass" or a text its report must contain (it must then fail).
+check_case() {
+  local name=$1 file=$2 content=$3 expected=$4
+  local dir="$scratch/case" out
+  new_repository "$dir" "$file" "$content"
+  out=$(bash "$dir/scripts/check-format.sh" 2>&1)
+  judge "$name" $? "$out" "$expected"
 }
 
 # The text rules: what each file type's section of .editorconfig asks, the
@@ -290,7 +296,7 @@ fi
 # build log. Each case adds one fault to a clean build.
 build_case() {
   local name=$1 fault=$2 expected=$3
-  local dir="$scratch/build" out status
+  local dir="$scratch/build" out
   rm -rf "$dir"
   mkdir -p "$dir/src/src/core/.libs" "$dir/src/src/statement/.libs" "$dir/src/src/.libs" "$dir/src/modules"
   printf 'int core_value(int a) { return a + 1; }\n' >"$dir/core.cpp"
@@ -316,16 +322,7 @@ build_case() {
     g++ -shared -o "$dir/src/modules/moorlantern_debugger.so" "$dir"/src/src/*/.libs/*.o "$dir"/src/src/.libs/*.o ||
     { fail "$name: the small build did not build"; return; }
   out=$(bash "$root/scripts/lib/check-build.sh" "$dir" 2>&1)
-  status=$?
-  if [ "$expected" = pass ]; then
-    if [ $status -eq 0 ]; then pass "$name"; else fail "$name: expected to pass" "$out"; fi
-  elif [ $status -eq 0 ]; then
-    fail "$name: expected to fail with '$expected'" "$out"
-  elif ! grep -qF -- "$expected" <<<"$out"; then
-    fail "$name: the report lacks '$expected'" "$out"
-  else
-    pass "$name"
-  fi
+  judge "$name" $? "$out" "$expected"
 }
 if command -v g++ >/dev/null; then
   build_case "build: a clean build passes" none pass
