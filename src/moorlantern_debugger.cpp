@@ -64,6 +64,7 @@ static PHP_RSHUTDOWN_FUNCTION(moorlantern_debugger) noexcept
 	core_request_shutdown();
 	snapshots_request_shutdown();
 	logpoints_request_shutdown();
+	memory_limit_request_shutdown();
 	account_finished_request(MLDG_CORE(request_start), MLDG_BREAKPOINT(time_spent));
 	return SUCCESS;
 }

@@ -66,11 +66,15 @@ void report_callback_outcome(zend_result called, const char *warning)
 	discard_exception();
 }
 
+/* A breakpoint does not fire within this much of memory_limit. */
+static const size_t MEMORY_LIMIT_MARGIN = 2 * 1024 * 1024;
+
 /* Request start: nothing spent, nothing firing. */
 void breakpoint_request_init()
 {
 	MLDG_BREAKPOINT(time_spent) = 0.0;
 	MLDG_BREAKPOINT(memory_used) = 0;
+	MLDG_BREAKPOINT(memory_listed) = 0;
 	MLDG_BREAKPOINT(firing) = false;
 	MLDG_BREAKPOINT(time_budget_known) = false;
 }
@@ -89,6 +93,11 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 		RETURN_FALSE;
 	}
 	if (over_time_budget() || MLDG_BREAKPOINT(memory_used) > MLDG_BREAKPOINT(max_memory)) {
+		RETURN_FALSE;
+	}
+	/* Close to memory_limit nothing fires, as over the budget. */
+	const size_t memory_room = memory_limit_room();
+	if (memory_room < MEMORY_LIMIT_MARGIN) {
 		RETURN_FALSE;
 	}
 	/* A breakpoint reached while another one fires (from a callback, or a
@@ -113,6 +122,16 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	const uint64_t memory_before = zend_memory_usage(0);
 
 	MLDG_BREAKPOINT(firing) = true;
+	/* Where the limit leaves less room than the rest of the budget, it is
+	 * raised while the breakpoint fires: a firing never exhausts the
+	 * request. */
+	const uint64_t budget_left = MLDG_BREAKPOINT(max_memory) - MLDG_BREAKPOINT(memory_used);
+	const size_t firing_room =
+		budget_left > SIZE_MAX - MEMORY_LIMIT_MARGIN ? SIZE_MAX : budget_left + MEMORY_LIMIT_MARGIN;
+	const bool limit_opened = memory_room < firing_room;
+	if (limit_opened) {
+		open_memory_limit_for_firing(firing_room);
+	}
 	const bool met = evaluate_condition(record->condition, &record->compiled_condition);
 	if (met) {
 		fire(execute_data, record);
@@ -123,12 +142,42 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	MLDG_BREAKPOINT(firing) = false;
 
 	charge_time(started);
+	const uint64_t memory_after = zend_memory_usage(0);
+	if (met && memory_after > memory_before) {
+		MLDG_BREAKPOINT(memory_used) += memory_after - memory_before;
+	}
+	/* What breakpoints hold does not count against the application's
+	 * limit. */
+	if (limit_opened || (met && memory_after > memory_before)) {
+		close_memory_limit_after_firing(MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_listed));
+	}
 	if (!met) {
 		RETURN_FALSE;
 	}
-	const uint64_t memory_after = zend_memory_usage(0);
-	if (memory_after > memory_before) {
-		MLDG_BREAKPOINT(memory_used) += memory_after - memory_before;
-	}
 	RETURN_TRUE;
+}
+
+/* A listing copies what breakpoints hold into arrays for the agent, which
+ * keeps them: room for a copy as large while it is made, and what it made
+ * counts as held from then on (not against the budget: listing fires
+ * nothing). */
+size_t open_memory_limit_for_listing()
+{
+	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_listed);
+	if (held != 0) {
+		open_memory_limit_for_firing(held > SIZE_MAX / 2 ? SIZE_MAX : 2 * held + MEMORY_LIMIT_MARGIN);
+	}
+	return zend_memory_usage(0);
+}
+
+void close_memory_limit_after_listing(size_t memory_before)
+{
+	const size_t memory_after = zend_memory_usage(0);
+	if (memory_after > memory_before) {
+		MLDG_BREAKPOINT(memory_listed) += memory_after - memory_before;
+	}
+	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_listed);
+	if (held != 0) {
+		close_memory_limit_after_firing(held);
+	}
 }

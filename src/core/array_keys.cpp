@@ -29,6 +29,7 @@ void array_keys_module_init()
 	array_keys.message = permanent_key("message");
 	array_keys.timestamp = permanent_key("timestamp");
 	array_keys.level = permanent_key("level");
+	array_keys.expression_errors = permanent_key("expressionErrors");
 	array_keys.snapshot_id = permanent_key("snapshotId");
 	array_keys.condition = permanent_key("condition");
 	array_keys.expressions = permanent_key("expressions");

@@ -11,10 +11,15 @@
 #include <cstdint>
 #include <sys/time.h>
 
+struct error_containment;
+
 struct mld_core_globals {
-	double request_start;          /* wall-clock seconds at request start */
-	bool opcache_enabled;          /* opcode-cache invalidation available this request */
-	HashTable *placed_breakpoints; /* full path => ids this request's latest compilation placed */
+	double request_start;           /* wall-clock seconds at request start */
+	error_containment *containment; /* the innermost containment of errors, or null */
+	size_t memory_limit_allowance;  /* what breakpoints hold, in whole chunks */
+	size_t memory_limit_raise;      /* added to the engine's memory limit now */
+	bool opcache_enabled;           /* opcode-cache invalidation available this request */
+	HashTable *placed_breakpoints;  /* full path => ids this request's latest compilation placed */
 };
 #define MLDG_CORE(v) MLD_G(core.v)
 
@@ -26,7 +31,7 @@ void core_request_shutdown();
 /* The keys of the arrays handed to the agent (interned, hashed) */
 struct array_key_strings {
 	zend_string *id, *stackframes, *evaluated_expressions, *function, *filename, *line, *locals, *name, *value,
-		*message, *timestamp, *level;
+		*message, *timestamp, *level, *expression_errors;
 	/* the keys of the options arrays of the registration functions */
 	zend_string *snapshot_id, *condition, *expressions, *source_root, *callback, *max_depth;
 };
@@ -111,6 +116,34 @@ inline bool request_time_is_negative()
 {
 	return request_stats::time_negative.load(std::memory_order_relaxed);
 }
+
+/* Errors raised while the debugger parses, compiles or evaluates: below a
+ * fatal one they are kept from the application, the first as "Kind:
+ * message" for the agent. A containment ends on every path, also after the
+ * engine's bailout (callers catch it, end the containment and go on with
+ * the bailout). */
+struct error_containment {
+	error_containment *outer;
+	zval held_error_handler;    /* the application's, set aside */
+	zend_string *first_message; /* own reference, or null */
+};
+void engine_errors_module_init();
+void engine_errors_module_shutdown();
+void contain_errors(error_containment *containment);
+void end_error_containment(error_containment *containment); /* first_message stays the caller's */
+void discard_contained_errors(error_containment *containment);
+zend_string *describe_exception(zend_object *exception);
+
+/* memory_limit: raised by what breakpoints hold, and by the rest of the
+ * memory budget while one fires. */
+void memory_limit_module_init();
+void memory_limit_module_shutdown();
+void memory_limit_request_init();
+void memory_limit_request_shutdown();
+size_t memory_limit_room(); /* bytes left under the limit, as the engine counts them */
+void open_memory_limit_for_firing(size_t headroom);
+void close_memory_limit_after_firing(size_t held_by_breakpoints);
+zend_string *correct_memory_limit_message(int type, zend_string *message);
 
 /* Which breakpoint ids each file's cached code carries, for the whole
  * process; a compilation's placements count once the cache stores it. */

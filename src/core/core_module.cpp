@@ -7,16 +7,22 @@ void core_module_init()
 	array_keys_module_init();
 	injected_breakpoints_module_init();
 	reset_request_accounting();
+	engine_errors_module_init();
+	memory_limit_module_init();
 }
 
 void core_module_shutdown()
 {
+	memory_limit_module_shutdown();
+	engine_errors_module_shutdown();
 	injected_breakpoints_module_shutdown();
 }
 
 void core_request_init()
 {
 	MLDG_CORE(request_start) = current_time();
+	MLDG_CORE(containment) = nullptr;
+	memory_limit_request_init();
 	injected_breakpoints_request_init();
 	MLDG_CORE(opcache_enabled) = opcache_available();
 }

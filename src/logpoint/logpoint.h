@@ -51,8 +51,9 @@ struct message_record {
 	zend_string *filename;
 	zend_long lineno;
 	zend_string *level;
-	zval message;     /* the finished message, a string */
-	double timestamp; /* when the firing began */
+	zval message;           /* the finished message, a string */
+	zval expression_errors; /* expression key => its first warning or failure; UNDEF when none */
+	double timestamp;       /* when the firing began */
 };
 
 /* Between the files of logpoints. */

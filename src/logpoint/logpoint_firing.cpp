@@ -6,9 +6,40 @@
 
 #include <cstring>
 
-/* The string forms of the expressions' values, by key; an entry stays UNDEF
- * when its expression failed or its value has no string form. */
-static zval *evaluate_placeholders(logpoint_record *logpoint, uint32_t *count)
+/* The text of a value in a message, made without running any code of the
+ * application and without raising anything: strings as they are, numbers,
+ * booleans and null as PHP writes them, an array "Array", an enum case
+ * "Class::Case", another object its class name, a resource as PHP names it
+ * ("Resource id #5"). A __toString() method is not called. */
+static zend_string *message_text(zval *value)
+{
+	ZVAL_DEREF(value);
+	switch (Z_TYPE_P(value)) {
+		case IS_STRING:
+			return zend_string_copy(Z_STR_P(value));
+		case IS_ARRAY:
+			return ZSTR_KNOWN(ZEND_STR_ARRAY_CAPITALIZED);
+		case IS_OBJECT: {
+			zend_object *object = Z_OBJ_P(value);
+			if (object->ce->ce_flags & ZEND_ACC_ENUM) {
+				zval *name = OBJ_PROP_NUM(object, 0); /* an enum case's "name" */
+				if (Z_TYPE_P(name) == IS_STRING) {
+					return zend_string_concat3(ZSTR_VAL(object->ce->name),
+					                           ZSTR_LEN(object->ce->name), "::", 2,
+					                           Z_STRVAL_P(name), Z_STRLEN_P(name));
+				}
+			}
+			return zend_string_copy(object->ce->name);
+		}
+		default: /* null, booleans, numbers and resources convert without a message */
+			return zval_get_string_func(value);
+	}
+}
+
+/* The text of each expression's value, by key; an entry stays UNDEF when its
+ * expression failed. What an expression raised, or why it failed, goes
+ * into `errors` under its key. */
+static zval *evaluate_placeholders(logpoint_record *logpoint, uint32_t *count, zval *errors)
 {
 	*count = zend_hash_num_elements(logpoint->expressions);
 	zval *values = static_cast<zval *>(safe_emalloc(*count == 0 ? 1 : *count, sizeof(zval), 0));
@@ -16,16 +47,18 @@ static zval *evaluate_placeholders(logpoint_record *logpoint, uint32_t *count)
 	zval *expression;
 	ZEND_HASH_FOREACH_VAL(logpoint->expressions, expression) {
 		zval result;
+		zend_string *reason = nullptr;
 		ZVAL_UNDEF(&values[key]);
-		if (evaluate_expression(Z_STR_P(expression), &logpoint->compiled_expressions[key], &result)
+		if (evaluate_expression(Z_STR_P(expression), &logpoint->compiled_expressions[key], &result, &reason)
 		    == SUCCESS) {
-			zend_string *text = zval_try_get_string(&result);
-			if (text != nullptr) {
-				ZVAL_STR(&values[key], text);
-			} else {
-				discard_exception();
-			}
+			ZVAL_STR(&values[key], message_text(&result));
 			zval_ptr_dtor(&result);
+		}
+		if (reason != nullptr) {
+			if (Z_TYPE_P(errors) == IS_UNDEF) {
+				array_init(errors);
+			}
+			add_index_str(errors, key, reason);
 		}
 		key++;
 	} ZEND_HASH_FOREACH_END();
@@ -138,6 +171,15 @@ static zend_string *fill_template(logpoint_record *logpoint, zval *values, uint3
 	return message;
 }
 
+/* "expressionErrors", only when an expression raised something. */
+static void add_expression_errors(zval *array, message_record *message)
+{
+	if (Z_TYPE(message->expression_errors) != IS_UNDEF) {
+		Z_ADDREF(message->expression_errors);
+		add_new_entry(array, array_keys.expression_errors, &message->expression_errors);
+	}
+}
+
 static zend_result run_logpoint_callback(zval *callback, message_record *message)
 {
 	zval arguments[3], result;
@@ -146,6 +188,7 @@ static zend_result run_logpoint_callback(zval *callback, message_record *message
 	array_init_size(&arguments[2], 2);
 	add_new_string(&arguments[2], array_keys.filename, message->filename);
 	add_new_long(&arguments[2], array_keys.line, message->lineno);
+	add_expression_errors(&arguments[2], message);
 	ZVAL_UNDEF(&result);
 	const zend_result called = call_user_function(nullptr, nullptr, callback, &result, 3, arguments);
 	for (zval &argument : arguments) {
@@ -165,7 +208,8 @@ static void fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
 	message->level = zend_string_copy(logpoint->level);
 
 	uint32_t count = 0;
-	zval *values = evaluate_placeholders(logpoint, &count);
+	ZVAL_UNDEF(&message->expression_errors);
+	zval *values = evaluate_placeholders(logpoint, &count, &message->expression_errors);
 	ZVAL_STR(&message->message, fill_template(logpoint, values, count));
 	for (uint32_t i = 0; i < count; i++) {
 		zval_ptr_dtor(&values[i]);
@@ -185,13 +229,14 @@ static void fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
 
 static void message_to_array(zval *array, message_record *message)
 {
-	array_init_size(array, 5);
+	array_init_size(array, 6);
 	add_new_string(array, array_keys.filename, message->filename);
 	add_new_long(array, array_keys.line, message->lineno);
 	Z_TRY_ADDREF(message->message);
 	add_new_entry(array, array_keys.message, &message->message);
 	add_new_long(array, array_keys.timestamp, static_cast<zend_long>(message->timestamp));
 	add_new_string(array, array_keys.level, message->level);
+	add_expression_errors(array, message);
 }
 
 ZEND_FUNCTION(moorlantern_debugger_logpoint)
@@ -206,10 +251,12 @@ ZEND_FUNCTION(moorlantern_debugger_list_logpoints)
 	if (MLDG_LOGPOINT(collected_messages) == nullptr) {
 		return; /* after this module's request end */
 	}
+	const size_t memory_before = open_memory_limit_for_listing();
 	void *message;
 	ZEND_HASH_FOREACH_PTR(MLDG_LOGPOINT(collected_messages), message) {
 		zval array;
 		message_to_array(&array, static_cast<message_record *>(message));
 		add_next_index_zval(return_value, &array);
 	} ZEND_HASH_FOREACH_END();
+	close_memory_limit_after_listing(memory_before);
 }

@@ -56,6 +56,7 @@ void destroy_message(message_record *message)
 	zend_string_release(message->filename);
 	zend_string_release(message->level);
 	zval_ptr_dtor(&message->message);
+	zval_ptr_dtor(&message->expression_errors);
 	efree(message);
 }
 

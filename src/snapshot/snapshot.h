@@ -33,6 +33,7 @@ struct snapshot_record {
 	 * every array handed out; empty arrays until then. */
 	zval evaluated_expressions; /* expression => value */
 	zval stackframes;           /* list of frame arrays, innermost first */
+	zval expression_errors;     /* expression => its first warning or failure; UNDEF when none */
 };
 
 static_assert(std::is_standard_layout<snapshot_record>::value && offsetof(snapshot_record, breakpoint) == 0,

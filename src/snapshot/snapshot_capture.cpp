@@ -183,6 +183,17 @@ static void capture_stackframes(zend_execute_data *trigger_frame, snapshot_recor
 	} ZEND_HASH_FILL_END();
 }
 
+/* What an expression raised, or why it failed, under its text. */
+static void record_expression_error(snapshot_record *snapshot, zend_string *expression, zend_string *reason)
+{
+	if (Z_TYPE(snapshot->expression_errors) != IS_ARRAY) {
+		array_init(&snapshot->expression_errors);
+	}
+	zval entry;
+	ZVAL_STR(&entry, reason);
+	zend_symtable_add_new(Z_ARRVAL(snapshot->expression_errors), expression, &entry);
+}
+
 /* An expression that does not compile, or throws, is "ERROR" and leaves no
  * exception behind; the first result of a repeated text stays. Keyed as PHP
  * keys arrays: a text made of digits ("12") becomes the integer key PHP code
@@ -197,14 +208,21 @@ static void evaluate_expressions(snapshot_record *snapshot)
 	zval *expression;
 	ZEND_HASH_FOREACH_VAL(snapshot->expressions, expression) {
 		zval result;
-		if (evaluate_expression(Z_STR_P(expression), nullptr, &result) == FAILURE) {
+		zend_string *reason = nullptr;
+		if (evaluate_expression(Z_STR_P(expression), nullptr, &result, &reason) == FAILURE) {
 			ZVAL_STRINGL(&result, "ERROR", 5);
 		}
 		HashTable *results = Z_ARRVAL(snapshot->evaluated_expressions);
 		if (zend_symtable_find(results, Z_STR_P(expression)) == nullptr) {
 			zend_symtable_add_new(results, Z_STR_P(expression), &result);
+			if (reason != nullptr) {
+				record_expression_error(snapshot, Z_STR_P(expression), reason);
+			}
 		} else {
 			zval_ptr_dtor(&result);
+			if (reason != nullptr) {
+				zend_string_release(reason);
+			}
 		}
 	} ZEND_HASH_FOREACH_END();
 }

@@ -12,7 +12,7 @@
  * separates it first. */
 static void snapshot_to_array(zval *array, snapshot_record *snapshot)
 {
-	HashTable *entries = new_keyed_array(array, 3);
+	HashTable *entries = new_keyed_array(array, 4);
 	zval entry;
 	ZVAL_STR_COPY(&entry, snapshot->breakpoint.id);
 	append_new_entry(entries, array_keys.id, &entry);
@@ -20,6 +20,10 @@ static void snapshot_to_array(zval *array, snapshot_record *snapshot)
 	append_new_entry(entries, array_keys.stackframes, &entry);
 	ZVAL_COPY(&entry, &snapshot->evaluated_expressions);
 	append_new_entry(entries, array_keys.evaluated_expressions, &entry);
+	if (Z_TYPE(snapshot->expression_errors) == IS_ARRAY) {
+		ZVAL_COPY(&entry, &snapshot->expression_errors);
+		append_new_entry(entries, array_keys.expression_errors, &entry);
+	}
 }
 
 static zend_result run_snapshot_callback(zval *callback, snapshot_record *snapshot)
@@ -53,6 +57,7 @@ ZEND_FUNCTION(moorlantern_debugger_list_snapshots)
 	if (collected == nullptr || zend_hash_num_elements(collected) == 0) {
 		RETURN_EMPTY_ARRAY(); /* none, or after this module's request end */
 	}
+	const size_t memory_before = open_memory_limit_for_listing();
 	HashTable *list = new_list(return_value, zend_hash_num_elements(collected));
 	void *snapshot;
 	ZEND_HASH_FILL_PACKED(list) {
@@ -61,4 +66,5 @@ ZEND_FUNCTION(moorlantern_debugger_list_snapshots)
 			ZEND_HASH_FILL_NEXT();
 		} ZEND_HASH_FOREACH_END();
 	} ZEND_HASH_FILL_END();
+	close_memory_limit_after_listing(memory_before);
 }

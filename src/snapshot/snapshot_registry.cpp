@@ -34,6 +34,7 @@ static snapshot_record *new_snapshot()
 	snapshot->expressions = new_request_table(16, ZVAL_PTR_DTOR);
 	ZVAL_EMPTY_ARRAY(&snapshot->evaluated_expressions);
 	ZVAL_EMPTY_ARRAY(&snapshot->stackframes);
+	ZVAL_UNDEF(&snapshot->expression_errors);
 	return snapshot;
 }
 
@@ -43,6 +44,7 @@ static void destroy_snapshot(snapshot_record *snapshot)
 	free_request_table(&snapshot->expressions);
 	zval_ptr_dtor(&snapshot->evaluated_expressions);
 	zval_ptr_dtor(&snapshot->stackframes);
+	zval_ptr_dtor(&snapshot->expression_errors);
 	zval_ptr_dtor(&snapshot->callback);
 	efree(snapshot);
 }

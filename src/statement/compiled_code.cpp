@@ -15,20 +15,26 @@ static void compile_once(compiled_code *code, zend_string *text, const char *des
 	                                          std::strlen(ZSTR_VAL(text)), ";", 1);
 	const uint32_t options = CG(compiler_options);
 	CG(compiler_options) = ZEND_COMPILE_DEFAULT_FOR_EVAL;
-	zval handler;
-	hold_user_error_handler(&handler);
+	error_containment contained;
+	contain_errors(&contained);
 	bool bailed_out = false;
 	zend_try {
 		code->op_array = zend_compile_string(source, description, ZEND_COMPILE_POSITION_AFTER_OPEN_TAG);
 	} zend_catch {
 		bailed_out = true;
 	} zend_end_try();
-	give_back_user_error_handler(&handler);
+	end_error_containment(&contained);
 	CG(compiler_options) = options;
 	zend_string_release(source);
 	if (bailed_out) {
+		if (contained.first_message != nullptr) {
+			zend_string_release(contained.first_message);
+		}
 		zend_bailout(); /* a fatal error ends the request as it would have */
 	}
+	/* A message of the compiler (a deprecated syntax) is the first of
+	 * the code's messages at every run. */
+	code->compile_message = contained.first_message;
 	if (code->op_array != nullptr) {
 		code->direct = build_direct_form(text);
 	}
@@ -66,5 +72,9 @@ void release_compiled_code(compiled_code *code)
 	}
 	release_direct_form(code->direct);
 	code->direct = nullptr;
+	if (code->compile_message != nullptr) {
+		zend_string_release(code->compile_message);
+		code->compile_message = nullptr;
+	}
 	code->tried = false;
 }

@@ -42,21 +42,51 @@ static void drop_added_symbol_table(zend_execute_data *frame, bool had_table)
 	}
 }
 
+/* False when the engine bailed out (a fatal error) while the code ran. */
+static bool run_to_end(compiled_code *code, zend_string *text, const char *description, zval *result, zend_result *ran)
+{
+	bool bailed_out = false;
+	zend_try {
+		*ran = code != nullptr ? run_compiled(code, text, description, result)
+				       : zend_eval_string(ZSTR_VAL(text), result, description);
+	} zend_catch {
+		bailed_out = true;
+	} zend_end_try();
+	return !bailed_out;
+}
+
+/* The code run in the breakpoint's scope, with what it raises kept from
+ * the application: a fatal error still ends the request, once the
+ * application's error handler is back. */
+static zend_result run_contained(compiled_code *code, zend_string *text, const char *description, zval *result,
+                                 error_containment *contained)
+{
+	zend_execute_data *frame = breakpoint_scope_frame();
+	const bool had_table = has_symbol_table(frame);
+	zend_result ran = FAILURE;
+	contain_errors(contained);
+	if (!run_to_end(code, text, description, result, &ran)) {
+		discard_contained_errors(contained);
+		zend_bailout();
+	}
+	end_error_containment(contained);
+	drop_added_symbol_table(frame, had_table);
+	return ran;
+}
+
 /* The compiled code of a condition whose direct form gave no answer, in the
- * scope of the code that reached the breakpoint. Nothing it throws reaches
- * the application. */
+ * scope of the code that reached the breakpoint. A condition that fails
+ * (does not compile, throws) is not met; what it raises goes nowhere. */
 bool evaluate_compiled_condition(zend_string *condition, compiled_code *code)
 {
 	zval result;
-	zend_execute_data *frame = breakpoint_scope_frame();
-	const bool had_table = has_symbol_table(frame);
-	const zend_result ran = run_compiled(code, condition, "conditional", &result);
-	drop_added_symbol_table(frame, had_table);
+	error_containment contained;
+	const zend_result ran = run_contained(code, condition, "conditional", &result, &contained);
+	if (contained.first_message != nullptr) {
+		zend_string_release(contained.first_message);
+	}
 	if (ran == FAILURE) {
 		discard_exception();
-		if (!EG(exception)) {
-			php_error_docref(nullptr, E_WARNING, "Failed to execute conditional.");
-		}
 		return false;
 	}
 	if (EG(exception)) {
@@ -69,11 +99,27 @@ bool evaluate_compiled_condition(zend_string *condition, compiled_code *code)
 	return met;
 }
 
+/* Why an expression failed when it raised nothing first: the exception it
+ * threw, or the compiler's refusal. */
+static zend_string *failure_reason(zend_string *first_message)
+{
+	if (first_message != nullptr) {
+		return first_message;
+	}
+	zend_object *exception = EG(exception);
+	if (exception != nullptr && !zend_is_unwind_exit(exception) && !zend_is_graceful_exit(exception)) {
+		return describe_exception(exception);
+	}
+	static const char not_compiled[] = "Error: the expression could not be compiled";
+	return zend_string_init(not_compiled, sizeof(not_compiled) - 1, 0);
+}
+
 /* A watch expression or logpoint expression, in the breakpoint's scope,
  * compiled for this hit alone or kept in `code`. One that does not compile,
  * or throws, fails and leaves no exception behind. */
-zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result)
+zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result, zend_string **reason)
 {
+	*reason = nullptr;
 	if (EG(exception)) {
 		/* the request is exiting */
 		ZVAL_UNDEF(result);
@@ -82,18 +128,24 @@ zend_result evaluate_expression(zend_string *expression, compiled_code *code, zv
 	if (code != nullptr && code->direct != nullptr && evaluate_directly(code->direct, result)) {
 		return SUCCESS;
 	}
-	zend_execute_data *frame = breakpoint_scope_frame();
-	const bool had_table = has_symbol_table(frame);
-	const zend_result evaluated = code != nullptr
-		? run_compiled(code, expression, "expression evaluation", result)
-		: zend_eval_string(ZSTR_VAL(expression), result, "expression evaluation");
-	drop_added_symbol_table(frame, had_table);
+	error_containment contained;
+	const zend_result evaluated = run_contained(code, expression, "expression evaluation", result, &contained);
+	zend_string *first_message = contained.first_message;
+	if (code != nullptr && code->compile_message != nullptr) {
+		/* the compiler spoke before the code ran */
+		if (first_message != nullptr) {
+			zend_string_release(first_message);
+		}
+		first_message = zend_string_copy(code->compile_message);
+	}
 	if (evaluated == SUCCESS && !EG(exception)) {
+		*reason = first_message;
 		return SUCCESS;
 	}
 	if (evaluated == SUCCESS) {
 		zval_ptr_dtor(result);
 	}
+	*reason = failure_reason(first_message);
 	discard_exception();
 	ZVAL_UNDEF(result);
 	return FAILURE;

@@ -27,16 +27,19 @@ struct direct_node;
 
 /* Code compiled on first use and kept for the rest of the request. */
 struct compiled_code {
-	zend_op_array *op_array; /* null until compiled, or when it did not compile */
-	direct_node *direct;     /* the same code for evaluate_directly(), when it has that form */
+	zend_op_array *op_array;      /* null until compiled, or when it did not compile */
+	direct_node *direct;          /* the same code for evaluate_directly(), when it has that form */
+	zend_string *compile_message; /* the compiler's first warning, or null */
 	bool tried;
 };
 void release_compiled_code(compiled_code *code);
 
 /* Running statements in the scope of the innermost PHP code, at a
- * breakpoint. Nothing they throw reaches the application. A condition
- * without text is met; an expression compiled for one hit has no code. */
-zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result);
+ * breakpoint. Nothing they throw or raise reaches the application. A
+ * condition without text is met; an expression compiled for one hit has no
+ * code. `reason` gets the first warning an expression raised, or why it
+ * failed ("Kind: message", own reference), or null. */
+zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result, zend_string **reason);
 bool evaluate_compiled_condition(zend_string *condition, compiled_code *code);
 bool evaluate_truth_directly(direct_node *form, bool *truth);
 
@@ -70,12 +73,9 @@ bool is_function_whitelisted_by_setting(zend_string *name);
 void register_function_whitelist_setting(int module_type, int module_number);
 
 /* Parsing: the statement's syntax tree, with the parser's state saved until
- * the tree is released. The application's error handler is set aside
- * while the engine parses or compiles for the debugger. */
+ * the tree is released. */
 zend_result parse_statement(zend_string *statement, zend_ast **tree, zend_lex_state *saved_state);
 void release_statement_tree(zend_ast *tree, zend_lex_state *saved_state);
-void hold_user_error_handler(zval *held);
-void give_back_user_error_handler(zval *held);
 inline bool is_string_leaf(zend_ast *node)
 {
 	return node != nullptr && node->kind == ZEND_AST_ZVAL && Z_TYPE_P(zend_ast_get_zval(node)) == IS_STRING;

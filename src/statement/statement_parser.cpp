@@ -7,23 +7,6 @@
 /* The size the engine's compiler uses for its syntax-tree arenas. */
 static const size_t statement_arena_size = 32 * 1024;
 
-/* While the engine parses or compiles for the debugger, the application's
- * error handler is set aside, and messages the compiler raises (a
- * deprecated syntax, say) take the engine's own way: no application code
- * runs there, and a handler that throws in the middle of parsing would leave
- * the parser with an exception it does not expect. */
-void hold_user_error_handler(zval *held)
-{
-	ZVAL_COPY_VALUE(held, &EG(user_error_handler));
-	ZVAL_UNDEF(&EG(user_error_handler));
-}
-
-void give_back_user_error_handler(zval *held)
-{
-	zval_ptr_dtor(&EG(user_error_handler)); /* none can have been set meanwhile */
-	ZVAL_COPY_VALUE(&EG(user_error_handler), held);
-}
-
 static zend_result compile_statement(zend_string *source, zend_ast **tree, zend_lex_state *saved_state)
 {
 	zval code;
@@ -37,8 +20,10 @@ static zend_result compile_statement(zend_string *source, zend_ast **tree, zend_
 	CG(ast) = nullptr;
 	CG(ast_arena) = zend_arena_create(statement_arena_size);
 
-	zval handler;
-	hold_user_error_handler(&handler);
+	/* What the parser says (a deprecated syntax) is not the application's
+	 * business; a refusal gives the registration's own warning. */
+	error_containment contained;
+	contain_errors(&contained);
 	int parse_error = 1;
 	bool bailed_out = false;
 	zend_try {
@@ -46,7 +31,7 @@ static zend_result compile_statement(zend_string *source, zend_ast **tree, zend_
 	} zend_catch {
 		bailed_out = true;
 	} zend_end_try();
-	give_back_user_error_handler(&handler);
+	discard_contained_errors(&contained);
 	/* The scanner's buffer is no longer needed once parsing is over. */
 	zval_ptr_dtor_str(&code);
 	if (bailed_out) {

@@ -44,7 +44,7 @@ false => does not fire
 1 => fires
 $limit > 3 => fires
 $limit > 9 => does not fire
-$undefined_var => does not fire [Undefined variable $undefined_var]
+$undefined_var => does not fire
 throws: str_repeat("x", -1) => does not fire
-does not compile as an expression: const X = 1 => does not fire [moorlantern_debugger_snapshot(): Failed to execute conditional.]
+does not compile as an expression: const X = 1 => does not fire
 still running, nothing pending

@@ -35,14 +35,11 @@ restore_error_handler();
 echo json_encode(moorlantern_debugger_list_snapshots()[0]['evaluatedExpressions']), "\n";
 ?>
 --EXPECT--
-handler: moorlantern_debugger_snapshot(): Failed to execute conditional.
 broken condition: false, nothing thrown
-handler: Undefined variable $undefined
 warning condition: false, nothing thrown
 handler: moorlantern_debugger_snapshot(): Error running snapshot callback.
 callback throws: true, nothing thrown
-handler: Undefined variable $undefined
 expression warns: true, nothing thrown
 handler: moorlantern_debugger_logpoint(): Error running logpoint callback.
 not callable: true, nothing thrown
-{"$undefined":"ERROR","1 + 1":2}
+{"$undefined":null,"1 + 1":2}

@@ -59,7 +59,7 @@ $0 contains a later placeholder: $1
 missing $3, leading zero $00 $01, huge $99999999999999999999
   => missing $3, leading zero $00 $01, huge $99999999999999999999
 failed: $0, thrown: $1, no string form: $2, fine: $3
-  => failed: $0, thrown: $1, no string form: $2, fine: ok
+  => failed: $0, thrown: $1, no string form: stdClass, fine: ok
 array: $0
   => array: Array
 digits at the end: $0$1

@@ -49,9 +49,6 @@ echo describe_collected();
 echo "nothing pending\n";
 ?>
 --EXPECT--
-Warning: Undefined variable $missing_object in expression evaluation on line 1
-
-Warning: Attempt to read property "prop" on null in expression evaluation on line 1
 snapshot in_map
   #0 {closure} capture_callbacks_methods_expressions.php:8 locals: item=7
   #1 mapped capture_callbacks_methods_expressions.php:7 locals: items=[7]

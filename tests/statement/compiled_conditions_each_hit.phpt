@@ -31,21 +31,12 @@ foreach ([1, 9, 2] as $secret) {
 }
 echo implode("\n", array_column(moorlantern_debugger_list_logpoints(), 'message')), "\n";
 ?>
---EXPECTF--
-Warning: moorlantern_debugger_snapshot(): Failed to execute conditional. in %s on line %d
+--EXPECT--
 hit 0: false
-
-Warning: moorlantern_debugger_snapshot(): Failed to execute conditional. in %s on line %d
 hit 1: false
-
-Warning: moorlantern_debugger_snapshot(): Failed to execute conditional. in %s on line %d
 hit 2: false
-
-Warning: Undefined variable $missing in expression evaluation on line 1
 secret 1: true
 secret 9: true
-
-Warning: Undefined variable $missing in expression evaluation on line 1
 secret 2: true
 secret 1, missing []
 secret 2, missing []

@@ -181,40 +181,14 @@ NULL                              NULL |
 False                             false | 
 $i / 0                            'DivisionByZeroError' | condition false
 $i % 0                            'DivisionByZeroError' | condition false
-
-Warning: Undefined variable $nope in conditional on line 1
-
-Warning: Undefined variable $nope in expression evaluation on line 1
 $nope                             NULL | 
-
-Warning: Undefined array key "missing" in conditional on line 1
-
-Warning: Undefined array key "missing" in expression evaluation on line 1
 $arr["missing"]                   NULL | 
-
-Warning: Undefined property: stdClass::$missing in conditional on line 1
-
-Warning: Undefined property: stdClass::$missing in expression evaluation on line 1
 $obj->missing                     NULL | 
 $this->typed                      'Error' | condition false
 strlen($i)                        1 | 1
 count($word)                      'TypeError' | condition false
 UNDEFINED_THING                   'Error' | condition false
 $word + 1                         'TypeError' | condition false
-
-Deprecated: Implicit conversion from float 2.5 to int loses precision in conditional on line 1
-
-Deprecated: Implicit conversion from float 2.5 to int loses precision in expression evaluation on line 1
 $f % 2                            0 | 0
-
-Warning: Undefined variable $made in expression evaluation on line 1
 [3 4 7 ]
-
-Warning: Undefined variable $top in expression evaluation on line 1
-
-Warning: Undefined variable $dynamic in expression evaluation on line 1
-
-Warning: Undefined variable $top in expression evaluation on line 1
-
-Warning: Undefined variable $dynamic in expression evaluation on line 1
 [  0 by extract]

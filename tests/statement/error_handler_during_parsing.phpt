@@ -31,10 +31,6 @@ try {
 --EXPECT--
 bool(true)
 bool(true)
-
-Deprecated: Using ${var} in strings is deprecated, use {$var} instead in conditional on line 1
-
-Deprecated: Using ${var} in strings is deprecated, use {$var} instead in expression evaluation on line 1
 bool(true)
 a is x!
 handler: after
