@@ -68,6 +68,9 @@ void report_callback_outcome(zend_result called, const char *warning)
 
 /* A breakpoint does not fire within this much of memory_limit. */
 static const size_t MEMORY_LIMIT_MARGIN = 2 * 1024 * 1024;
+/* The most a firing is given beyond the limit, whatever the budget (with
+ * max_memory=-1 it has no bound of its own). */
+static const size_t FIRING_HEADROOM_CAP = 16 * 1024 * 1024;
 
 /* Request start: nothing spent, nothing firing. */
 void breakpoint_request_init()
@@ -122,12 +125,13 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	const uint64_t memory_before = zend_memory_usage(0);
 
 	MLDG_BREAKPOINT(firing) = true;
-	/* Where the limit leaves less room than the rest of the budget, it is
-	 * raised while the breakpoint fires: a firing never exhausts the
-	 * request. */
+	/* Where the limit leaves less room than the rest of the budget (16 MB
+	 * at most), it is raised while the breakpoint fires: a firing does not
+	 * exhaust the request. */
 	const uint64_t budget_left = MLDG_BREAKPOINT(max_memory) - MLDG_BREAKPOINT(memory_used);
 	const size_t firing_room =
-		budget_left > SIZE_MAX - MEMORY_LIMIT_MARGIN ? SIZE_MAX : budget_left + MEMORY_LIMIT_MARGIN;
+		(budget_left < FIRING_HEADROOM_CAP ? static_cast<size_t>(budget_left) : FIRING_HEADROOM_CAP)
+		+ MEMORY_LIMIT_MARGIN;
 	const bool limit_opened = memory_room < firing_room;
 	if (limit_opened) {
 		open_memory_limit_for_firing(firing_room);

@@ -71,14 +71,24 @@ void open_memory_limit_for_firing(size_t headroom)
 	apply_memory_limit_raise(add_capped(MLDG_CORE(memory_limit_allowance), headroom));
 }
 
+/* Whole megabytes, so that the engine's limit changes once per megabyte
+ * held, not at every firing. */
+static const size_t allowance_step = 1024 * 1024;
+
 void close_memory_limit_after_firing(size_t held_by_breakpoints)
 {
 	/* What breakpoints hold is spread over the engine's chunks among the
 	 * application's data: one chunk more keeps a large block of the
 	 * application from failing for want of a contiguous run. */
-	MLDG_CORE(memory_limit_allowance) =
-		held_by_breakpoints == 0 ? 0 : add_capped(held_by_breakpoints, ZEND_MM_CHUNK_SIZE);
-	apply_memory_limit_raise(MLDG_CORE(memory_limit_allowance));
+	size_t allowance = 0;
+	if (held_by_breakpoints != 0) {
+		const size_t steps = held_by_breakpoints / allowance_step + 1;
+		allowance = steps > (SIZE_MAX - ZEND_MM_CHUNK_SIZE) / allowance_step
+			? SIZE_MAX
+			: steps * allowance_step + ZEND_MM_CHUNK_SIZE;
+	}
+	MLDG_CORE(memory_limit_allowance) = allowance;
+	apply_memory_limit_raise(allowance);
 }
 
 /* "Allowed memory size of N bytes exhausted ..." names the engine's limit,
