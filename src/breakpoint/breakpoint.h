@@ -12,6 +12,7 @@ struct mld_breakpoint_globals {
 	double time_spent;          /* seconds spent in trigger calls this request */
 	uint64_t memory_used;       /* bytes of engine memory growth charged to breakpoints */
 	uint64_t memory_listed;     /* bytes of the listings made for the agent */
+	uint64_t raise_due_at;      /* held bytes at which the memory_limit raise changes next */
 	uint64_t max_memory;        /* memory budget of a request, bytes */
 	double max_time;            /* the max_time setting, milliseconds */
 	double max_time_percentage; /* the max_time_percentage setting */

@@ -66,11 +66,6 @@ void report_callback_outcome(zend_result called, const char *warning)
 	discard_exception();
 }
 
-/* A breakpoint does not fire within this much of memory_limit. */
-static const size_t MEMORY_LIMIT_MARGIN = 2 * 1024 * 1024;
-/* The most a firing is given beyond the limit, whatever the budget (with
- * max_memory=-1 it has no bound of its own). */
-static const size_t FIRING_HEADROOM_CAP = 16 * 1024 * 1024;
 
 /* Request start: nothing spent, nothing firing. */
 void breakpoint_request_init()
@@ -78,6 +73,7 @@ void breakpoint_request_init()
 	MLDG_BREAKPOINT(time_spent) = 0.0;
 	MLDG_BREAKPOINT(memory_used) = 0;
 	MLDG_BREAKPOINT(memory_listed) = 0;
+	MLDG_BREAKPOINT(raise_due_at) = 0;
 	MLDG_BREAKPOINT(firing) = false;
 	MLDG_BREAKPOINT(time_budget_known) = false;
 }
@@ -96,11 +92,6 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 		RETURN_FALSE;
 	}
 	if (over_time_budget() || MLDG_BREAKPOINT(memory_used) > MLDG_BREAKPOINT(max_memory)) {
-		RETURN_FALSE;
-	}
-	/* Close to memory_limit nothing fires, as over the budget. */
-	const size_t memory_room = memory_limit_room();
-	if (memory_room < MEMORY_LIMIT_MARGIN) {
 		RETURN_FALSE;
 	}
 	/* A breakpoint reached while another one fires (from a callback, or a
@@ -123,18 +114,31 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	/* Read after the lookup, which allocates nothing: only firings are
 	 * charged memory. */
 	const uint64_t memory_before = zend_memory_usage(0);
-
 	MLDG_BREAKPOINT(firing) = true;
-	/* Where the limit leaves less room than the rest of the budget (16 MB
-	 * at most), it is raised while the breakpoint fires: a firing does not
-	 * exhaust the request. */
-	const uint64_t budget_left = MLDG_BREAKPOINT(max_memory) - MLDG_BREAKPOINT(memory_used);
-	const size_t firing_room =
-		(budget_left < FIRING_HEADROOM_CAP ? static_cast<size_t>(budget_left) : FIRING_HEADROOM_CAP)
-		+ MEMORY_LIMIT_MARGIN;
-	const bool limit_opened = memory_room < firing_room;
-	if (limit_opened) {
-		open_memory_limit_for_firing(firing_room);
+	bool limit_opened = false;
+	if (UNEXPECTED(memory_before >= MLDG_CORE(memory_watch_level))) {
+		/* Close to memory_limit nothing fires, as over the budget. The room
+		 * is judged from the memory in use, which the engine's chunks exceed
+		 * by their free space: one chunk is allowed for that. */
+		const size_t engine_limit = MLDG_CORE(engine_memory_limit);
+		const size_t memory_room = memory_before < engine_limit ? engine_limit - memory_before : 0;
+		if (memory_room < MEMORY_LIMIT_MARGIN + ZEND_MM_CHUNK_SIZE) {
+			MLDG_BREAKPOINT(firing) = false;
+			charge_time(started);
+			RETURN_FALSE;
+		}
+		/* Where the limit leaves less room than the rest of the budget (16
+		 * MB at most: with max_memory=-1 it has no bound of its own), it is
+		 * raised while the breakpoint fires, so that a firing does not
+		 * exhaust the request. */
+		const uint64_t budget_left = MLDG_BREAKPOINT(max_memory) - MLDG_BREAKPOINT(memory_used);
+		const size_t firing_room =
+			(budget_left < FIRING_HEADROOM_CAP ? static_cast<size_t>(budget_left) : FIRING_HEADROOM_CAP)
+			+ MEMORY_LIMIT_MARGIN;
+		limit_opened = memory_room < firing_room + ZEND_MM_CHUNK_SIZE;
+		if (limit_opened) {
+			open_memory_limit_for_firing(firing_room);
+		}
 	}
 	const bool met = evaluate_condition(record->condition, &record->compiled_condition);
 	if (met) {
@@ -146,14 +150,19 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	MLDG_BREAKPOINT(firing) = false;
 
 	charge_time(started);
+	if (!met && !limit_opened) {
+		RETURN_FALSE;
+	}
 	const uint64_t memory_after = zend_memory_usage(0);
-	if (met && memory_after > memory_before) {
+	const bool grew = met && memory_after > memory_before;
+	if (grew) {
 		MLDG_BREAKPOINT(memory_used) += memory_after - memory_before;
 	}
 	/* What breakpoints hold does not count against the application's
 	 * limit. */
-	if (limit_opened || (met && memory_after > memory_before)) {
-		close_memory_limit_after_firing(MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_listed));
+	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_listed);
+	if (limit_opened || (grew && held >= MLDG_BREAKPOINT(raise_due_at))) {
+		MLDG_BREAKPOINT(raise_due_at) = close_memory_limit_after_firing(held);
 	}
 	if (!met) {
 		RETURN_FALSE;
@@ -182,6 +191,6 @@ void close_memory_limit_after_listing(size_t memory_before)
 	}
 	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_listed);
 	if (held != 0) {
-		close_memory_limit_after_firing(held);
+		MLDG_BREAKPOINT(raise_due_at) = close_memory_limit_after_firing(held);
 	}
 }
