@@ -176,8 +176,8 @@ static void capture_stackframes(zend_execute_data *trigger_frame, snapshot_recor
 	ZEND_HASH_FILL_PACKED(list) {
 		for (zend_execute_data *frame = trigger_frame; frame != nullptr; frame = frame->prev_execute_data) {
 			if (is_recorded_frame(frame)) {
-				capture_stackframe(__fill_val, frame, snapshot->max_depth == 0 || recorded < snapshot->max_depth,
-				                   copy);
+				capture_stackframe(__fill_val, frame,
+				                   snapshot->max_depth == 0 || recorded < snapshot->max_depth, copy);
 				ZEND_HASH_FILL_NEXT();
 				recorded++;
 			}

@@ -29,9 +29,9 @@ static ZEND_INI_MH(capture_limit_on_modify) noexcept
 	return SUCCESS;
 }
 
-#define CAPTURE_LIMIT(name, default_value, field, bound)                                                    \
-	ZEND_INI_ENTRY2("moorlantern_debugger." name, default_value, ZEND_INI_ALL, capture_limit_on_modify, \
-	                reinterpret_cast<void *>(offsetof(capture_limits, field)),                          \
+#define CAPTURE_LIMIT(name, default_value, field, bound)                                                               \
+	ZEND_INI_ENTRY2("moorlantern_debugger." name, default_value, ZEND_INI_ALL, capture_limit_on_modify,            \
+	                reinterpret_cast<void *>(offsetof(capture_limits, field)),                                     \
 	                reinterpret_cast<void *>(static_cast<uintptr_t>(bound)))
 
 ZEND_INI_BEGIN()

@@ -113,13 +113,26 @@ static void detach(zval *into, zval *value, uint32_t depth, detached_copy *copy)
 
 /* Strings */
 
+/* The bytes kept of a string cut after `limit` bytes: fewer, where the cut
+ * would fall inside a UTF-8 sequence, so that text stays valid UTF-8. */
+static size_t kept_bytes(zend_string *text, size_t limit)
+{
+	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(ZSTR_VAL(text));
+	size_t kept = limit;
+	while (kept > 0 && limit - kept < 3 && (bytes[kept] & 0xc0) == 0x80) {
+		kept--;
+	}
+	return (bytes[kept] & 0xc0) == 0x80 ? limit : kept;
+}
+
 static void detach_string(zval *into, zend_string *text, bool exhausted, detached_copy *copy)
 {
-	const size_t kept = exhausted ? 0 : copy->limits.max_string_bytes;
-	if (ZSTR_LEN(text) <= kept) {
+	const size_t limit = exhausted ? 0 : copy->limits.max_string_bytes;
+	if (ZSTR_LEN(text) <= limit) {
 		ZVAL_STR(into, own_string(text));
 		return;
 	}
+	const size_t kept = kept_bytes(text, limit);
 	HashTable *description = new_detached_array(into, 4);
 	append_string(description, array_keys.kind, array_keys.kind_string);
 	append_true(description, array_keys.cut);
@@ -137,7 +150,8 @@ zend_ulong recorded_string_hash(zval *recorded)
 	HashTable *description = Z_ARRVAL_P(recorded);
 	zval *kept = zend_hash_find_known_hash(description, array_keys.value);
 	zval *length = zend_hash_find_known_hash(description, array_keys.length);
-	return zend_string_hash_val(Z_STR_P(kept)) ^ (static_cast<zend_ulong>(Z_LVAL_P(length)) * 0x9e3779b97f4a7c15ULL);
+	return zend_string_hash_val(Z_STR_P(kept))
+		^ (static_cast<zend_ulong>(Z_LVAL_P(length)) * 0x9e3779b97f4a7c15ULL);
 }
 
 /* Arrays */
