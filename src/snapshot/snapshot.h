@@ -25,6 +25,7 @@ struct capture_limits {
 struct detached_copy {
 	capture_limits limits;
 	uint32_t values_left;
+	size_t memory_ceiling;   /* engine memory past which nothing more is recorded; 0: none */
 	HashTable *seen_arrays;  /* address of an application array => our copy; null while copying it */
 	HashTable *seen_objects; /* object handle => null */
 };

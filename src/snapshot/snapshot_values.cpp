@@ -125,9 +125,24 @@ static size_t kept_bytes(zend_string *text, size_t limit)
 	return (bytes[kept] & 0xc0) == 0x80 ? limit : kept;
 }
 
+/* Whether `more` bytes keep the request's memory below the ceiling; once
+ * not, the copy records no more values, so that capture never ends the
+ * request by reaching memory_limit. */
+static bool has_memory_for(size_t more, detached_copy *copy)
+{
+	if (copy->memory_ceiling == 0 || zend_memory_usage(1) + more <= copy->memory_ceiling) {
+		return true;
+	}
+	copy->values_left = 0;
+	return false;
+}
+
 static void detach_string(zval *into, zend_string *text, bool exhausted, detached_copy *copy)
 {
-	const size_t limit = exhausted ? 0 : copy->limits.max_string_bytes;
+	size_t limit = exhausted ? 0 : copy->limits.max_string_bytes;
+	if (limit != 0 && !has_memory_for(ZSTR_LEN(text) < limit ? ZSTR_LEN(text) : limit, copy)) {
+		limit = 0;
+	}
 	if (ZSTR_LEN(text) <= limit) {
 		ZVAL_STR(into, own_string(text));
 		return;
@@ -405,8 +420,9 @@ static void describe_resource(zval *into, zend_resource *resource)
 }
 
 /* Every value recorded counts against the snapshot's total; once that is
- * used up, a container records no more items and a value that is still
- * recorded (a local, an expression) is cut to its description. */
+ * used up (or memory runs short), a container records no more items and a
+ * value that is still recorded (a local, an expression) is cut to its
+ * description. */
 static void detach(zval *into, zval *value, uint32_t depth, detached_copy *copy)
 {
 	bool via_reference = false;
@@ -414,7 +430,7 @@ static void detach(zval *into, zval *value, uint32_t depth, detached_copy *copy)
 		value = Z_REFVAL_P(value);
 		via_reference = true;
 	}
-	const bool exhausted = copy->values_left == 0;
+	const bool exhausted = copy->values_left == 0 || !has_memory_for(0, copy);
 	if (!exhausted) {
 		copy->values_left--;
 	}
@@ -453,6 +469,17 @@ void begin_detached_copy(detached_copy *copy)
 {
 	copy->limits = MLDG_SNAPSHOT(limits);
 	copy->values_left = copy->limits.max_values;
+	/* memory_limit bounds the memory the engine has taken from the system,
+	 * in chunks of 2 MiB: the ceiling leaves room for one more chunk and
+	 * 1 MiB for what is recorded past it anyway (frame and local arrays,
+	 * descriptions of what was cut). */
+	const size_t reserve = 3 * 1024 * 1024;
+	const zend_long memory_limit = PG(memory_limit);
+	copy->memory_ceiling = 0;
+	if (memory_limit > 0) {
+		const size_t limit = static_cast<size_t>(memory_limit);
+		copy->memory_ceiling = limit > 2 * reserve ? limit - reserve : limit / 2;
+	}
 	copy->seen_arrays = nullptr;
 	copy->seen_objects = nullptr;
 }
