@@ -210,7 +210,7 @@ static void evaluate_expressions(snapshot_record *snapshot, detached_copy *copy)
 			detach_value(&recorded, &result, copy);
 			zend_symtable_add_new(results, Z_STR_P(expression), &recorded);
 		}
-		zval_ptr_dtor(&result);
+		release_result(&result);
 	} ZEND_HASH_FOREACH_END();
 }
 

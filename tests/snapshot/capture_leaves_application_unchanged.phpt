@@ -122,12 +122,15 @@ function discard(array $snapshot): void
     $GLOBALS['discarded']++;
 }
 $discarded = 0;
+// Watch expressions whose values hold the application's objects, read or
+// in arrays the expression builds.
+const EXPRESSIONS = ['cycle_collector' => ['$cycle', '[$cycle, $nested]', 'array_values($nested)', 'count($nested)']];
 function run_case(string $case, string $how): string
 {
     $id = "$case-$how";
     if ($how !== 'inactive') {
         moorlantern_debugger_add_snapshot(__FILE__, 1, ['snapshotId' => $id, 'maxDepth' => 0,
-            'callback' => $how === 'callback' ? 'discard' : null]);
+            'callback' => $how === 'callback' ? 'discard' : null, 'expressions' => EXPRESSIONS[$case] ?? []]);
     }
     ob_start();
     $case($id);
