@@ -171,12 +171,22 @@ zend_ulong recorded_string_hash(zval *recorded)
 
 /* Arrays */
 
+/* How many items of `count` a container may record: the item limit, the
+ * values the snapshot may still record, and none when the memory for
+ * their table is short. */
+static uint32_t item_room(uint32_t count, detached_copy *copy)
+{
+	uint32_t room = count < copy->limits.max_items ? count : copy->limits.max_items;
+	room = room < copy->values_left ? room : copy->values_left;
+	return room != 0 && has_memory_for(static_cast<size_t>(room) * sizeof(Bucket), copy) ? room : 0;
+}
+
 /* The items of an application array, up to the item limit and while the
  * snapshot may record values; whether some were left out. */
 static bool copy_items(zval *into, HashTable *source, uint32_t depth, detached_copy *copy)
 {
 	const uint32_t count = zend_hash_num_elements(source);
-	const uint32_t limit = count < copy->limits.max_items ? count : copy->limits.max_items;
+	const uint32_t limit = item_room(count, copy);
 	if (limit == 0) {
 		ZVAL_EMPTY_ARRAY(into);
 		return count > 0;
@@ -337,7 +347,7 @@ static void add_property(HashTable *properties, zend_string *name, zend_ulong in
 /* Whether some properties were left out. */
 static bool copy_properties(zval *into, zend_object *object, uint32_t count, uint32_t depth, detached_copy *copy)
 {
-	const uint32_t limit = count < copy->limits.max_items ? count : copy->limits.max_items;
+	const uint32_t limit = item_room(count, copy);
 	if (limit == 0) {
 		ZVAL_EMPTY_ARRAY(into);
 		return count > 0;
