@@ -181,6 +181,22 @@ static uint32_t item_room(uint32_t count, detached_copy *copy)
 	return room != 0 && has_memory_for(static_cast<size_t>(room) * sizeof(Bucket), copy) ? room : 0;
 }
 
+/* Records an item of an array or a property under its key (a name, or
+ * the index when there is none). */
+static void add_item(HashTable *items, zend_string *name, zend_ulong index, zval *value, uint32_t depth,
+                     detached_copy *copy)
+{
+	zval item;
+	detach(&item, value, depth + 1, copy);
+	if (name == nullptr) {
+		zend_hash_index_add_new(items, index, &item);
+		return;
+	}
+	zend_string *own_name = own_string(name);
+	_zend_hash_append(items, own_name, &item);
+	zend_string_release(own_name);
+}
+
 /* The items of an application array, up to the item limit and while the
  * snapshot may record values; whether some were left out. */
 static bool copy_items(zval *into, HashTable *source, uint32_t depth, detached_copy *copy)
@@ -216,15 +232,7 @@ static bool copy_items(zval *into, HashTable *source, uint32_t depth, detached_c
 		if (filled == limit || copy->values_left == 0) {
 			break;
 		}
-		zval item;
-		detach(&item, value, depth + 1, copy);
-		if (key == nullptr) {
-			zend_hash_index_add_new(items, index, &item);
-		} else {
-			zend_string *own_key = own_string(key);
-			_zend_hash_append(items, own_key, &item);
-			zend_string_release(own_key);
-		}
+		add_item(items, key, index, value, depth, copy);
 		filled++;
 	} ZEND_HASH_FOREACH_END();
 	return filled < count;
@@ -330,20 +338,6 @@ static uint32_t property_count(zend_object *object)
 	return count;
 }
 
-static void add_property(HashTable *properties, zend_string *name, zend_ulong index, zval *value, uint32_t depth,
-                         detached_copy *copy)
-{
-	zval item;
-	detach(&item, value, depth + 1, copy);
-	if (name == nullptr) {
-		zend_hash_index_add_new(properties, index, &item);
-		return;
-	}
-	zend_string *own_name = own_string(name);
-	_zend_hash_append(properties, own_name, &item);
-	zend_string_release(own_name);
-}
-
 /* Whether some properties were left out. */
 static bool copy_properties(zval *into, zend_object *object, uint32_t count, uint32_t depth, detached_copy *copy)
 {
@@ -362,7 +356,7 @@ static bool copy_properties(zval *into, zend_object *object, uint32_t count, uin
 			if (filled == limit || copy->values_left == 0) {
 				break;
 			}
-			add_property(properties, name, index, value, depth, copy);
+			add_item(properties, name, index, value, depth, copy);
 			filled++;
 		} ZEND_HASH_FOREACH_END();
 		return filled < count;
@@ -375,7 +369,7 @@ static bool copy_properties(zval *into, zend_object *object, uint32_t count, uin
 		if (filled == limit || copy->values_left == 0) {
 			break;
 		}
-		add_property(properties, name, 0, value, depth, copy);
+		add_item(properties, name, 0, value, depth, copy);
 		filled++;
 	}
 	return filled < count;
