@@ -1,8 +1,8 @@
 /* Handing captured snapshots to the agent: at once to the snapshot's
  * callback, or collected for moorlantern_debugger_list_snapshots(). Every
  * array handed out holds references of its own, so PHP code may keep or
- * change it without touching the records; a captured PHP reference, though,
- * stays a reference to the application's variable. */
+ * change it without touching the records; the values in them are copies
+ * that hold nothing of the application. */
 #include "breakpoint/breakpoint.h"
 #include "module_globals.h"
 #include "snapshot/snapshot.h"
