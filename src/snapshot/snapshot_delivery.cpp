@@ -22,12 +22,30 @@ static void snapshot_to_array(zval *array, snapshot_record *snapshot)
 	append_new_entry(entries, array_keys.evaluated_expressions, &entry);
 }
 
+/* The engine holds a closure for the length of a call and makes it a root
+ * of the cycle collector when it lets go. Held here too (the callback may
+ * register its snapshot again, which frees the record), it is no garbage
+ * then: taking it out of the collector's buffer again, and letting go of it
+ * without putting it back, leaves gc_status() as the application left it. */
 static zend_result run_snapshot_callback(zval *callback, snapshot_record *snapshot)
 {
 	zval argument, result;
 	snapshot_to_array(&argument, snapshot);
 	ZVAL_UNDEF(&result);
+	zend_object *closure = Z_TYPE_P(callback) == IS_OBJECT ? Z_OBJ_P(callback) : nullptr;
+	const bool was_buffered = closure != nullptr && GC_INFO(closure) != 0;
+	if (closure != nullptr) {
+		GC_ADDREF(closure);
+	}
 	const zend_result called = call_user_function(nullptr, nullptr, callback, &result, 1, &argument);
+	if (closure != nullptr) {
+		if (!was_buffered && GC_INFO(closure) != 0) {
+			gc_remove_from_buffer(reinterpret_cast<zend_refcounted *>(closure));
+		}
+		if (GC_DELREF(closure) == 0) {
+			zend_objects_store_del(closure);
+		}
+	}
 	zval_ptr_dtor(&argument);
 	zval_ptr_dtor(&result);
 	return called;
