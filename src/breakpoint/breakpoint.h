@@ -61,6 +61,7 @@ bool finish_registration(zend_string *full_path, zend_string *registered_id);
 typedef void (*firing_step)(zend_execute_data *frame, breakpoint_record *record);
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
                       firing_step fire);
+zend_result call_agent_callback(zval *callback, zval *result, uint32_t argc, zval *argv);
 void report_callback_outcome(zend_result called, const char *warning);
 size_t open_memory_limit_for_listing();
 void close_memory_limit_after_listing(size_t memory_before);

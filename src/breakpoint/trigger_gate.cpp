@@ -47,6 +47,30 @@ static bool over_time_budget()
 	return spent > MLDG_BREAKPOINT(time_budget_seconds);
 }
 
+/* The engine holds a closure for the length of a call and makes it a root
+ * of the cycle collector when it lets go. Held here too (the callback may
+ * register its breakpoint again, which frees the record), it is no garbage
+ * then: taking it out of the collector's buffer again, and letting go of it
+ * without putting it back, leaves gc_status() as the application left it. */
+zend_result call_agent_callback(zval *callback, zval *result, uint32_t argc, zval *argv)
+{
+	zend_object *closure = Z_TYPE_P(callback) == IS_OBJECT ? Z_OBJ_P(callback) : nullptr;
+	const bool was_buffered = closure != nullptr && GC_INFO(closure) != 0;
+	if (closure != nullptr) {
+		GC_ADDREF(closure);
+	}
+	const zend_result called = call_user_function(nullptr, nullptr, callback, result, argc, argv);
+	if (closure != nullptr) {
+		if (!was_buffered && GC_INFO(closure) != 0) {
+			gc_remove_from_buffer(reinterpret_cast<zend_refcounted *>(closure));
+		}
+		if (GC_DELREF(closure) == 0) {
+			zend_objects_store_del(closure);
+		}
+	}
+	return called;
+}
+
 /* After an agent's callback: one warning when the call failed, one when it
  * left an exception (which is discarded first). Both are judged right after
  * the call, before a warning can run an error handler that throws. */

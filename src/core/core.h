@@ -36,6 +36,10 @@ struct array_key_strings {
 		*message, *timestamp, *level, *expression_errors;
 	/* the keys of the options arrays of the registration functions */
 	zend_string *snapshot_id, *condition, *expressions, *source_root, *callback, *max_depth;
+	/* the keys of the descriptions in captured values, and the kinds they
+	 * name under "@kind" */
+	zend_string *kind, *cut, *count, *items, *class_name, *properties, *length, *type, *to, *closed;
+	zend_string *kind_string, *kind_array, *kind_object, *kind_ref, *kind_resource;
 };
 extern array_key_strings array_keys;
 void array_keys_module_init();
