@@ -119,13 +119,67 @@ struct placement {
 
 static zend_result place_trigger_statement(zend_ast *node, placement *where);
 
+/* assert() keeps the text of its argument for its message, made from the
+ * syntax tree: a closure in it must not show a trigger. */
+static bool is_assert_call(zend_ast *node)
+{
+	return node->kind == ZEND_AST_CALL && is_string_leaf(node->child[0])
+		&& zend_string_equals_literal_ci(zend_ast_get_str(node->child[0]), "assert");
+}
+
+/* declare(ticks=N) runs the tick functions after every statement, the
+ * trigger's too: such a file gets no trigger at all. */
+static bool declares_ticks(zend_ast *node)
+{
+	if (node == nullptr || node->kind == ZEND_AST_ZVAL || node->kind == ZEND_AST_CONSTANT
+	    || node->kind == ZEND_AST_ZNODE) {
+		return false;
+	}
+	if (node->kind >= ZEND_AST_FUNC_DECL && node->kind <= ZEND_AST_ARROW_FUNC) {
+		zend_ast_decl *declaration = reinterpret_cast<zend_ast_decl *>(node);
+		for (zend_ast *child : declaration->child) {
+			if (declares_ticks(child)) {
+				return true;
+			}
+		}
+		return false;
+	}
+	if (zend_ast_is_list(node)) {
+		zend_ast_list *list = zend_ast_get_list(node);
+		for (uint32_t i = 0; i < list->children; i++) {
+			if (declares_ticks(list->child[i])) {
+				return true;
+			}
+		}
+		return false;
+	}
+	if (node->kind == ZEND_AST_DECLARE && node->child[0] != nullptr && zend_ast_is_list(node->child[0])) {
+		zend_ast_list *declares = zend_ast_get_list(node->child[0]);
+		for (uint32_t i = 0; i < declares->children; i++) {
+			zend_ast *name = declares->child[i] != nullptr ? declares->child[i]->child[0] : nullptr;
+			if (is_string_leaf(name) && zend_string_equals_literal_ci(zend_ast_get_str(name), "ticks")) {
+				return true;
+			}
+		}
+	}
+	const uint32_t children = zend_ast_get_num_children(node);
+	for (uint32_t i = 0; i < children; i++) {
+		if (declares_ticks(node->child[i])) {
+			return true;
+		}
+	}
+	return false;
+}
+
 /* Statements that the engine accepts only at the start of a file: a declare
- * without a block (strict_types, encoding) and the first namespace
- * statement. Nothing may stand before them. */
+ * (strict_types, encoding) and the first namespace statement. Nothing may
+ * stand before them. */
 static bool must_stay_first(zend_ast *node)
 {
-	return node != nullptr && (node->kind == ZEND_AST_DECLARE || node->kind == ZEND_AST_NAMESPACE)
-		&& node->child[1] == nullptr;
+	/* A declare with a block is refused for strict_types with its own
+	 * message, which a statement in front of it would change. */
+	return node != nullptr
+		&& (node->kind == ZEND_AST_DECLARE || (node->kind == ZEND_AST_NAMESPACE && node->child[1] == nullptr));
 }
 
 /* In a file with braced namespaces no code may stand outside the blocks, so
@@ -276,7 +330,7 @@ static zend_result place_trigger_statement(zend_ast *node, placement *where)
 			default:
 				break;
 		}
-		if (zend_ast_is_special(node)) {
+		if (zend_ast_is_special(node) || is_assert_call(node)) {
 			return FAILURE;
 		}
 		return place_in_children_backwards(node->child, zend_ast_get_num_children(node), where);
@@ -325,7 +379,7 @@ static void breakpoint_ast_process(zend_ast *root) noexcept
 		/* Also a compilation that places nothing: if the cache keeps it, the
 		 * file's cached code carries no id. */
 		reset_injected_breakpoints(path);
-		if (snapshots != nullptr || logpoints != nullptr) {
+		if ((snapshots != nullptr || logpoints != nullptr) && !declares_ticks(root)) {
 			HashTable with_compact;
 			zend_hash_init(&with_compact, 8, nullptr, nullptr, 0);
 			HashTable *compact_in = compact_available() ? &with_compact : nullptr;

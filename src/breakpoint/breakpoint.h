@@ -9,16 +9,16 @@
 #include "statement/statement.h"
 
 struct mld_breakpoint_globals {
-	double time_spent;          /* seconds spent in trigger calls this request */
-	uint64_t memory_used;       /* bytes of engine memory growth charged to breakpoints */
-	uint64_t memory_listed;     /* bytes of the listings made for the agent */
-	uint64_t raise_due_at;      /* held bytes at which the memory_limit raise changes next */
-	uint64_t max_memory;        /* memory budget of a request, bytes */
-	double max_time;            /* the max_time setting, milliseconds */
-	double max_time_percentage; /* the max_time_percentage setting */
-	bool firing;                /* a breakpoint is firing: triggers do nothing */
-	bool time_budget_known;     /* time_budget_seconds is current: see over_time_budget() */
-	double time_budget_seconds; /* time_budget() as of request figures time_budget_version */
+	double time_spent;              /* seconds spent in trigger calls this request */
+	uint64_t memory_used;           /* bytes of engine memory growth charged to breakpoints */
+	uint64_t memory_held_for_agent; /* bytes of the registrations and listings made for the agent */
+	uint64_t raise_due_at;          /* held bytes at which the memory_limit raise changes next */
+	uint64_t max_memory;            /* memory budget of a request, bytes */
+	double max_time;                /* the max_time setting, milliseconds */
+	double max_time_percentage;     /* the max_time_percentage setting */
+	bool firing;                    /* a breakpoint is firing: triggers do nothing */
+	bool time_budget_known;         /* time_budget_seconds is current: see over_time_budget() */
+	double time_budget_seconds;     /* time_budget() as of request figures time_budget_version */
 	uint64_t time_budget_version;
 };
 #define MLDG_BREAKPOINT(v) MLD_G(breakpoint.v)
@@ -63,7 +63,7 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
                       firing_step fire);
 zend_result call_agent_callback(zval *callback, zval *result, uint32_t argc, zval *argv);
 void report_callback_outcome(zend_result called, const char *warning);
-size_t open_memory_limit_for_listing();
-void close_memory_limit_after_listing(size_t memory_before);
+size_t open_memory_limit_for_agent_call();
+void close_memory_limit_after_agent_call(size_t memory_before);
 
 #endif

@@ -96,7 +96,7 @@ void breakpoint_request_init()
 {
 	MLDG_BREAKPOINT(time_spent) = 0.0;
 	MLDG_BREAKPOINT(memory_used) = 0;
-	MLDG_BREAKPOINT(memory_listed) = 0;
+	MLDG_BREAKPOINT(memory_held_for_agent) = 0;
 	MLDG_BREAKPOINT(raise_due_at) = 0;
 	MLDG_BREAKPOINT(firing) = false;
 	MLDG_BREAKPOINT(time_budget_known) = false;
@@ -184,7 +184,7 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	}
 	/* What breakpoints hold does not count against the application's
 	 * limit. */
-	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_listed);
+	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_held_for_agent);
 	if (limit_opened || (grew && held >= MLDG_BREAKPOINT(raise_due_at))) {
 		MLDG_BREAKPOINT(raise_due_at) = close_memory_limit_after_firing(held);
 	}
@@ -194,27 +194,23 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	RETURN_TRUE;
 }
 
-/* A listing copies what breakpoints hold into arrays for the agent, which
- * keeps them: room for a copy as large while it is made, and what it made
- * counts as held from then on (not against the budget: listing fires
- * nothing). */
-size_t open_memory_limit_for_listing()
+/* Registering a breakpoint, and listing what breakpoints hold into arrays
+ * that the agent keeps, take memory for the debugger: room for a listing as
+ * large as what is held while it is made, and what the call added counts
+ * as held from then on (not against the budget: nothing fires). */
+size_t open_memory_limit_for_agent_call()
 {
-	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_listed);
-	if (held != 0) {
-		open_memory_limit_for_firing(held > SIZE_MAX / 2 ? SIZE_MAX : 2 * held + MEMORY_LIMIT_MARGIN);
-	}
+	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_held_for_agent);
+	open_memory_limit_for_firing(held > SIZE_MAX / 4 ? SIZE_MAX : 2 * held + MEMORY_LIMIT_MARGIN);
 	return zend_memory_usage(0);
 }
 
-void close_memory_limit_after_listing(size_t memory_before)
+void close_memory_limit_after_agent_call(size_t memory_before)
 {
 	const size_t memory_after = zend_memory_usage(0);
 	if (memory_after > memory_before) {
-		MLDG_BREAKPOINT(memory_listed) += memory_after - memory_before;
+		MLDG_BREAKPOINT(memory_held_for_agent) += memory_after - memory_before;
 	}
-	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_listed);
-	if (held != 0) {
-		MLDG_BREAKPOINT(raise_due_at) = close_memory_limit_after_firing(held);
-	}
+	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_held_for_agent);
+	MLDG_BREAKPOINT(raise_due_at) = close_memory_limit_after_firing(held);
 }

@@ -115,18 +115,30 @@ zend_string *correct_memory_limit_message(int type, zend_string *message)
 }
 
 /* An application that sets memory_limit gets the limit it sets, raised by
- * what breakpoints hold, as at every firing. */
+ * what breakpoints hold, and is refused only when its own use is over the
+ * new limit: the engine's handler, with what breakpoints hold taken out. */
 static ZEND_INI_MH(memory_limit_on_modify) noexcept
 {
-	const int changed = engine_memory_limit_on_modify(entry, new_value, mh_arg1, mh_arg2, mh_arg3, stage);
-	const size_t limit = application_memory_limit();
-	if (changed == SUCCESS && stage == ZEND_INI_STAGE_RUNTIME && limit != 0 && MLDG_CORE(memory_limit_raise) != 0) {
-		set_engine_memory_limit(add_capped(limit, MLDG_CORE(memory_limit_raise)));
+	const size_t raise = MLDG_CORE(memory_limit_raise);
+	if (stage != ZEND_INI_STAGE_RUNTIME || raise == 0 || new_value == nullptr) {
+		const int changed = engine_memory_limit_on_modify(entry, new_value, mh_arg1, mh_arg2, mh_arg3, stage);
+		if (changed == SUCCESS) {
+			note_engine_memory_limit();
+		}
+		return changed;
 	}
-	if (changed == SUCCESS) {
-		note_engine_memory_limit();
+	const size_t value = zend_ini_parse_uquantity_warn(new_value, entry->name);
+	const size_t engine_limit = add_capped(value, raise);
+	if (zend_set_memory_limit(engine_limit) == FAILURE) {
+		const size_t used = zend_memory_usage(true);
+		zend_error(E_WARNING, "Failed to set memory limit to %zd bytes (Current memory usage is %zd bytes)",
+		           value, used > raise ? used - raise : 0);
+		return FAILURE;
 	}
-	return changed;
+	zend_set_memory_limit(engine_limit); /* set only now if cached chunks had to go */
+	PG(memory_limit) = static_cast<zend_long>(value);
+	note_engine_memory_limit();
+	return SUCCESS;
 }
 
 static zend_ini_entry *memory_limit_entry()

@@ -251,12 +251,12 @@ ZEND_FUNCTION(moorlantern_debugger_list_logpoints)
 	if (MLDG_LOGPOINT(collected_messages) == nullptr) {
 		return; /* after this module's request end */
 	}
-	const size_t memory_before = open_memory_limit_for_listing();
+	const size_t memory_before = open_memory_limit_for_agent_call();
 	void *message;
 	ZEND_HASH_FOREACH_PTR(MLDG_LOGPOINT(collected_messages), message) {
 		zval array;
 		message_to_array(&array, static_cast<message_record *>(message));
 		add_next_index_zval(return_value, &array);
 	} ZEND_HASH_FOREACH_END();
-	close_memory_limit_after_listing(memory_before);
+	close_memory_limit_after_agent_call(memory_before);
 }

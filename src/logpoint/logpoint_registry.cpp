@@ -88,6 +88,20 @@ static zend_result register_logpoint(zend_string *id, zend_string *full_path, ze
 	return SUCCESS;
 }
 
+static bool add_logpoint(zend_execute_data *execute_data, zend_string *filename, zend_long line, zend_string *level,
+                         zend_string *format, HashTable *options)
+{
+	breakpoint_options given;
+	if (begin_registration(MLDG_LOGPOINT(logpoints_by_id), filename, options, &given) == FAILURE) {
+		return false;
+	}
+	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
+	zend_string *id = nullptr;
+	register_logpoint(given.id, full_path, line, level, given.condition, format, given.expressions, given.callback,
+	                  &id);
+	return finish_registration(full_path, id);
+}
+
 ZEND_FUNCTION(moorlantern_debugger_add_logpoint)
 {
 	zend_string *filename = nullptr;
@@ -104,13 +118,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_logpoint)
 		Z_PARAM_OPTIONAL
 		Z_PARAM_ARRAY_HT(options)
 	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
-	breakpoint_options given;
-	if (begin_registration(MLDG_LOGPOINT(logpoints_by_id), filename, options, &given) == FAILURE) {
-		RETURN_FALSE;
-	}
-	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
-	zend_string *id = nullptr;
-	register_logpoint(given.id, full_path, line, level, given.condition, format, given.expressions, given.callback,
-	                  &id);
-	RETURN_BOOL(finish_registration(full_path, id));
+	const size_t memory_before = open_memory_limit_for_agent_call();
+	RETVAL_BOOL(add_logpoint(execute_data, filename, line, level, format, options));
+	close_memory_limit_after_agent_call(memory_before);
 }

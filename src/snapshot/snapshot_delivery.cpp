@@ -57,7 +57,7 @@ ZEND_FUNCTION(moorlantern_debugger_list_snapshots)
 	if (collected == nullptr || zend_hash_num_elements(collected) == 0) {
 		RETURN_EMPTY_ARRAY(); /* none, or after this module's request end */
 	}
-	const size_t memory_before = open_memory_limit_for_listing();
+	const size_t memory_before = open_memory_limit_for_agent_call();
 	HashTable *list = new_list(return_value, zend_hash_num_elements(collected));
 	void *snapshot;
 	ZEND_HASH_FILL_PACKED(list) {
@@ -66,5 +66,5 @@ ZEND_FUNCTION(moorlantern_debugger_list_snapshots)
 			ZEND_HASH_FILL_NEXT();
 		} ZEND_HASH_FOREACH_END();
 	} ZEND_HASH_FILL_END();
-	close_memory_limit_after_listing(memory_before);
+	close_memory_limit_after_agent_call(memory_before);
 }

@@ -80,6 +80,19 @@ static zend_long read_max_depth(HashTable *options)
 	return value != nullptr && Z_TYPE_P(value) == IS_LONG ? Z_LVAL_P(value) : 0;
 }
 
+static bool add_snapshot(zend_execute_data *execute_data, zend_string *filename, zend_long line, HashTable *options)
+{
+	breakpoint_options given;
+	if (begin_registration(MLDG_SNAPSHOT(snapshots_by_id), filename, options, &given) == FAILURE) {
+		return false;
+	}
+	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
+	zend_string *id = nullptr;
+	register_snapshot(given.id, full_path, line, given.condition, given.expressions, given.callback,
+	                  read_max_depth(options), &id);
+	return finish_registration(full_path, id);
+}
+
 ZEND_FUNCTION(moorlantern_debugger_add_snapshot)
 {
 	zend_string *filename = nullptr;
@@ -92,13 +105,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_snapshot)
 		Z_PARAM_OPTIONAL
 		Z_PARAM_ARRAY_HT(options)
 	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
-	breakpoint_options given;
-	if (begin_registration(MLDG_SNAPSHOT(snapshots_by_id), filename, options, &given) == FAILURE) {
-		RETURN_FALSE;
-	}
-	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
-	zend_string *id = nullptr;
-	register_snapshot(given.id, full_path, line, given.condition, given.expressions, given.callback,
-	                  read_max_depth(options), &id);
-	RETURN_BOOL(finish_registration(full_path, id));
+	const size_t memory_before = open_memory_limit_for_agent_call();
+	RETVAL_BOOL(add_snapshot(execute_data, filename, line, options));
+	close_memory_limit_after_agent_call(memory_before);
 }

@@ -28,13 +28,19 @@ foreach (glob(__DIR__ . '/fixtures/*.php') as $fixture) {
     putenv('BREAKPOINTS=1');
     $instrumented = run_php($agent, ['moorlantern_debugger.max_time' => 100000]);
     [$plainOutput] = explode("0 messages\n", $plain, 2);
-    preg_match('/^(.*?)(\d+) messages\n$/s', $instrumented, $m);
+    // A file that ends in a fatal error prints no count: its output is compared whole.
+    if (!preg_match('/^(.*?)(\d+) messages\n$/s', $instrumented, $m)) {
+        $m = [null, $instrumented, 0];
+    }
     $fires = (int) ($m[2] ?? 0);
     echo basename($fixture), ': ', ($m[1] ?? null) === $plainOutput ? 'same output' : "differs:\n$plain\n---\n$instrumented", ', ',
         $fires > 0 ? 'logpoints fired' : 'nothing fired', "\n";
 }
 ?>
 --EXPECT--
+assertion_messages.php: same output, logpoints fired
 braced_namespaces.php: same output, logpoints fired
 statements_of_every_kind.php: same output, logpoints fired
 strict_types_and_namespaces.php: same output, logpoints fired
+strict_types_block.php: same output, nothing fired
+tick_functions.php: same output, nothing fired

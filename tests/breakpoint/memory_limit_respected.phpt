@@ -36,7 +36,8 @@ $runner = function (bool $logpoint, int $grow, string $limitLater = '') use ($ap
             . "['expressions' => ['\$i'], 'sourceRoot' => " . var_export(dirname($appFile), true) . "]);\n" : '')
         . "register_shutdown_function(function () { \$m = moorlantern_debugger_list_logpoints(); echo 'messages: ', count(\$m) > 1000 ? 'many' : count(\$m), \"\\n\"; });\n"
         . "include " . var_export($appFile, true) . ";\n";
-    $output = run_php($code, ['memory_limit' => '11M', 'display_errors' => 1, 'html_errors' => 0]);
+    $output = run_php($code, ['memory_limit' => '11M', 'display_errors' => 1, 'html_errors' => 0,
+        'moorlantern_debugger.max_time' => 100000]);
     preg_match_all('/^(\d+)$/m', $output, $counts);
     $fatal = preg_match('/Fatal error: (Allowed memory size of \d+ bytes) exhausted/', $output, $m) ? $m[1] : 'no fatal error';
     return [str_contains($output, 'peak reached') ? 'peak reached' : 'died before the peak',
