@@ -290,6 +290,9 @@ static bool refused_by_compiler(zend_ast *node)
 		case ZEND_AST_CONDITIONAL:
 			return is_refused_as_condition(node->child[0], node->child[1] != nullptr, 0);
 		case ZEND_AST_ARRAY: {
+			if (node->attr == ZEND_ARRAY_SYNTAX_LIST) {
+				return true; /* list() is only for assignments */
+			}
 			zend_ast_list *elements = zend_ast_get_list(node);
 			for (uint32_t i = 0; i < elements->children; i++) {
 				if (elements->child[i] == nullptr) {
