@@ -24,7 +24,7 @@ bool truth_of(evaluation *ev, zval *value, bool *truth)
 {
 	ZVAL_DEREF(value);
 	if (Z_TYPE_P(value) == IS_OBJECT && !has_standard_cast(Z_OBJ_P(value))) {
-		return refuse(ev, "taking the truth of a %s object would run code of its class",
+		return refuse(ev, "the truth of an object of class %s would run code of its class",
 		              ZSTR_VAL(Z_OBJCE_P(value)->name));
 	}
 	*truth = i_zend_is_true(value);
@@ -37,11 +37,11 @@ bool truth_of(evaluation *ev, zval *value, bool *truth)
 static bool converts_to_string_inertly(evaluation *ev, zend_object *object)
 {
 	if (!has_standard_cast(object)) {
-		return refuse(ev, "converting a %s object to a string would run code of its class",
+		return refuse(ev, "converting an object of class %s to a string would run code of its class",
 		              ZSTR_VAL(object->ce->name));
 	}
 	if (object->ce->__tostring != nullptr) {
-		return refuse(ev, "converting a %s object to a string would call %s::__toString()",
+		return refuse(ev, "converting an object of class %s to a string would call %s::__toString()",
 		              ZSTR_VAL(object->ce->name), ZSTR_VAL(object->ce->name));
 	}
 	return true;
@@ -70,7 +70,8 @@ static bool is_inert_number_operand(evaluation *ev, zval *value)
 	}
 	zend_object *object = Z_OBJ_P(value);
 	if (object->handlers->do_operation != nullptr || !has_standard_cast(object)) {
-		return refuse(ev, "an operator on a %s object would run code of its class", ZSTR_VAL(object->ce->name));
+		return refuse(ev, "an operator on an object of class %s would run code of its class",
+		              ZSTR_VAL(object->ce->name));
 	}
 	return true;
 }
@@ -243,10 +244,11 @@ static bool compare_object_with_value(evaluation *ev, zval *object, zval *value,
 {
 	zend_object *instance = Z_OBJ_P(object);
 	if (!has_standard_cast(instance)) {
-		return refuse(ev, "comparing a %s object would run code of its class", ZSTR_VAL(instance->ce->name));
+		return refuse(ev, "comparing an object of class %s would run code of its class",
+		              ZSTR_VAL(instance->ce->name));
 	}
 	if (Z_TYPE_P(value) == IS_STRING && instance->ce->__tostring != nullptr) {
-		return refuse(ev, "comparing a %s object with a string would call %s::__toString()",
+		return refuse(ev, "comparing an object of class %s with a string would call %s::__toString()",
 		              ZSTR_VAL(instance->ce->name), ZSTR_VAL(instance->ce->name));
 	}
 	return true;
@@ -306,7 +308,8 @@ static bool compare_safely(evaluation *ev, zval *left, zval *right, int *order)
 		*order = handler(left, right);
 		return !EG(exception);
 	}
-	return refuse(ev, "comparing a %s object would run code of its class", ZSTR_VAL(Z_OBJCE_P(object)->name));
+	return refuse(ev, "comparing an object of class %s would run code of its class",
+	              ZSTR_VAL(Z_OBJCE_P(object)->name));
 }
 
 /* zend_is_identical(), walked here for arrays. */
@@ -431,7 +434,7 @@ bool apply_bitwise_not(evaluation *ev, zval *value, zval *result)
  * only the standard ones. */
 static bool has_standard_properties(zend_object *object)
 {
-	return object->ce == zend_ce_closure
+	return object->ce == zend_ce_closure || reads_elements_itself(object)
 		|| (object->handlers->get_properties_for == nullptr
 	            && object->handlers->get_properties == zend_std_get_properties);
 }
@@ -444,8 +447,9 @@ bool apply_cast(evaluation *ev, uint8_t type, zval *value, zval *result)
 		case IS_LONG:
 		case IS_DOUBLE:
 			if (object && !has_standard_cast(Z_OBJ_P(value))) {
-				return refuse(ev, "converting a %s object to a number would run code of its class",
-				              ZSTR_VAL(Z_OBJCE_P(value)->name));
+				return refuse(
+					ev, "converting an object of class %s to a number would run code of its class",
+					ZSTR_VAL(Z_OBJCE_P(value)->name));
 			}
 			if (type == IS_LONG) {
 				ZVAL_LONG(result, zval_get_long(value));
@@ -471,8 +475,9 @@ bool apply_cast(evaluation *ev, uint8_t type, zval *value, zval *result)
 		}
 		case IS_ARRAY:
 			if (object && !has_standard_properties(Z_OBJ_P(value))) {
-				return refuse(ev, "converting a %s object to an array would run code of its class",
-				              ZSTR_VAL(Z_OBJCE_P(value)->name));
+				return refuse(
+					ev, "converting an object of class %s to an array would run code of its class",
+					ZSTR_VAL(Z_OBJCE_P(value)->name));
 			}
 			ZVAL_COPY(result, value);
 			convert_to_array(result);

@@ -106,7 +106,7 @@ static bool is_user_array_access(zend_class_entry *ce)
 /* ArrayObject and ArrayIterator themselves (not a class of the
  * application that extends them) read their storage without calling any
  * method. */
-static bool reads_elements_itself(zend_object *object)
+bool reads_elements_itself(zend_object *object)
 {
 	return object->ce == spl_ce_ArrayObject || object->ce == spl_ce_ArrayIterator;
 }
@@ -114,10 +114,11 @@ static bool reads_elements_itself(zend_object *object)
 static bool refuse_object_element(evaluation *ev, zend_object *object, const char *method)
 {
 	if (is_user_array_access(object->ce)) {
-		return refuse(ev, "reading an element of a %s object would call %s::%s()", ZSTR_VAL(object->ce->name),
-		              ZSTR_VAL(object->ce->name), method);
+		return refuse(ev, "reading an element of an object of class %s would call %s::%s()",
+		              ZSTR_VAL(object->ce->name), ZSTR_VAL(object->ce->name), method);
 	}
-	return refuse(ev, "reading an element of a %s object would run code of its class", ZSTR_VAL(object->ce->name));
+	return refuse(ev, "reading an element of an object of class %s would run code of its class",
+	              ZSTR_VAL(object->ce->name));
 }
 
 /* The engine's own read of an element of anything but an object: its key
@@ -176,21 +177,58 @@ static bool string_offset_is_set(zend_string *text, zval *key, zend_long *offset
 	return position >= 0 && static_cast<size_t>(position) < ZSTR_LEN(text);
 }
 
+/* The element isset() and empty() look at, with the engine's conversions
+ * of the key and its messages for these tests. */
+static bool find_tested_element(HashTable *array, zval *key, zval **value)
+{
+	zend_ulong index;
+	switch (Z_TYPE_P(key)) {
+		case IS_STRING:
+			*value = zend_symtable_find(array, Z_STR_P(key));
+			break;
+		case IS_LONG:
+			*value = zend_hash_index_find(array, Z_LVAL_P(key));
+			break;
+		case IS_DOUBLE:
+			index = zend_dval_to_lval_safe(Z_DVAL_P(key));
+			*value = EG(exception) ? nullptr : zend_hash_index_find(array, index);
+			break;
+		case IS_NULL:
+			*value = zend_hash_find_known_hash(array, ZSTR_EMPTY_ALLOC());
+			break;
+		case IS_FALSE:
+		case IS_TRUE:
+			*value = zend_hash_index_find(array, Z_TYPE_P(key) == IS_TRUE ? 1 : 0);
+			break;
+		case IS_RESOURCE:
+			zend_use_resource_as_offset(key);
+			*value = zend_hash_index_find(array, Z_RES_HANDLE_P(key));
+			break;
+		default:
+			zend_type_error("Illegal offset type in isset or empty");
+			return false;
+	}
+	if (*value != nullptr) {
+		*value = deindirect(*value);
+		if (*value != nullptr) {
+			ZVAL_DEREF(*value);
+		}
+	}
+	return !EG(exception);
+}
+
 bool test_element(evaluation *ev, zval *container, zval *key, bool empty, bool *outcome)
 {
 	ZVAL_DEREF(container);
 	ZVAL_DEREF(key);
 	switch (Z_TYPE_P(container)) {
 		case IS_ARRAY: {
-			zval value;
-			zend_fetch_dimension_const(&value, container, key, BP_VAR_IS);
-			if (EG(exception)) {
-				zval_ptr_dtor(&value);
+			zval *value = nullptr;
+			if (!find_tested_element(Z_ARRVAL_P(container), key, &value)) {
 				return false;
 			}
-			bool truth = Z_TYPE(value) != IS_NULL;
-			const bool known = !empty || !truth || truth_of(ev, &value, &truth);
-			zval_ptr_dtor(&value);
+			bool truth = value != nullptr && Z_TYPE_P(value) != IS_NULL;
+			const bool known = !empty || !truth || truth_of(ev, value, &truth);
 			*outcome = empty ? !truth : truth;
 			return known;
 		}
@@ -274,7 +312,8 @@ bool read_property(evaluation *ev, zval *container, zend_string *name, int type,
 	zend_object *object = Z_OBJ_P(container);
 	zend_class_entry *ce = object->ce;
 	if (object->handlers->read_property != zend_std_read_property) {
-		return refuse(ev, "reading a property of a %s object would run code of its class", ZSTR_VAL(ce->name));
+		return refuse(ev, "reading a property of an object of class %s would run code of its class",
+		              ZSTR_VAL(ce->name));
 	}
 	const bool magic = ce->__get != nullptr || (type == BP_VAR_IS && ce->__isset != nullptr);
 	if (magic) {

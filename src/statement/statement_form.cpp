@@ -173,7 +173,7 @@ static direct_node *build_variable(zend_ast *ast, form_builder *builder)
 {
 	zend_ast *name_ast = ast->child[0];
 	if (!is_string_leaf(name_ast)) {
-		return with_children(DIRECT_VARIABLE_VARIABLE, name_ast, nullptr, builder);
+		return with_children(DIRECT_VARIABLE_VARIABLE, nullptr, name_ast, builder);
 	}
 	zend_string *name = zend_ast_get_str(name_ast);
 	direct_node *node = new_direct_node(DIRECT_VARIABLE);

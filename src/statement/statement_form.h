@@ -19,7 +19,7 @@ enum direct_kind : uint8_t {
 	DIRECT_LITERAL,
 	DIRECT_CONSTANT, /* name: as written; value: the name with a lower-case namespace */
 	DIRECT_VARIABLE,
-	DIRECT_VARIABLE_VARIABLE, /* $$x: left gives the name */
+	DIRECT_VARIABLE_VARIABLE, /* $$x: right gives the name */
 	DIRECT_GLOBAL_VARIABLE,   /* a superglobal, or $GLOBALS['name'] */
 	DIRECT_GLOBALS,           /* $GLOBALS itself */
 	DIRECT_THIS,
@@ -102,6 +102,8 @@ bool read_constant(direct_node *node, zval *result);
 bool read_element(evaluation *ev, zval *container, zval *key, int type, zval *result);
 bool read_property(evaluation *ev, zval *container, zend_string *name, int type, zval *result);
 bool test_element(evaluation *ev, zval *container, zval *key, bool empty, bool *outcome);
+/* ArrayObject and ArrayIterator themselves, whose handlers run no method. */
+bool reads_elements_itself(zend_object *object);
 bool resolve_class(evaluation *ev, direct_node *node, const char *verb, bool missing_is_null, zend_class_entry **ce);
 bool read_static_property(evaluation *ev, zend_class_entry *ce, zend_string *name, int type, zval *result);
 bool read_class_constant(evaluation *ev, zend_class_entry *ce, zend_string *name, zval *result);
