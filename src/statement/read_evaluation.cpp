@@ -592,9 +592,8 @@ bool evaluate_truth(direct_node *node, evaluation *ev, bool *truth)
 	}
 }
 
-bool evaluate_node(direct_node *node, evaluation *ev, zval *result)
+static bool evaluate_kind(direct_node *node, evaluation *ev, zval *result)
 {
-	ZVAL_UNDEF(result);
 	switch (node->kind) {
 		case DIRECT_LITERAL:
 			ZVAL_COPY_OR_DUP(result, &node->value);
@@ -697,4 +696,16 @@ bool evaluate_node(direct_node *node, evaluation *ev, zval *result)
 		default:
 			return refuse(ev, "the expression could not be compiled");
 	}
+}
+
+/* A failed evaluation leaves nothing in `result` for the caller to
+ * release. */
+bool evaluate_node(direct_node *node, evaluation *ev, zval *result)
+{
+	ZVAL_UNDEF(result);
+	if (!evaluate_kind(node, ev, result)) {
+		ZVAL_UNDEF(result);
+		return false;
+	}
+	return true;
 }

@@ -88,6 +88,9 @@ bool evaluate_condition_completely(zend_string *condition, compiled_code *code)
 		return false;
 	}
 	bool truth = false;
+	if (evaluate_truth_quietly(code->direct, frame, &truth)) {
+		return truth; /* the first hit, which built the form */
+	}
 	error_containment contained;
 	zend_string *refusal = nullptr;
 	const bool evaluated = evaluate_contained(code->direct, frame, nullptr, &truth, &contained, &refusal);
