@@ -141,19 +141,42 @@ static inline bool quiet_truth(zval *value, bool *truth)
 	return true;
 }
 
-/* Comparisons of two numbers (and equality of two strings), as the
- * engine's fast paths do them. */
-static inline bool compare_integers(uint8_t opcode, const zval *left, const zval *right, zval *result)
+/* Comparisons of two integers, as the engine's fast paths do them. */
+static inline bool compare_two_integers(uint8_t opcode, const zval *left, const zval *right, zval *result)
 {
-	bool outcome;
-	if ((opcode == ZEND_IS_IDENTICAL || opcode == ZEND_IS_NOT_IDENTICAL)) {
-		if (Z_TYPE_P(left) != IS_LONG || Z_TYPE_P(right) != IS_LONG) {
+	if (Z_TYPE_P(left) != IS_LONG || Z_TYPE_P(right) != IS_LONG) {
+		return false;
+	}
+	const zend_long a = Z_LVAL_P(left), b = Z_LVAL_P(right);
+	switch (opcode) {
+		case ZEND_IS_SMALLER:
+			ZVAL_BOOL(result, a < b);
+			return true;
+		case ZEND_IS_SMALLER_OR_EQUAL:
+			ZVAL_BOOL(result, a <= b);
+			return true;
+		case ZEND_IS_EQUAL:
+		case ZEND_IS_IDENTICAL:
+			ZVAL_BOOL(result, a == b);
+			return true;
+		case ZEND_IS_NOT_EQUAL:
+		case ZEND_IS_NOT_IDENTICAL:
+			ZVAL_BOOL(result, a != b);
+			return true;
+		default:
 			return false;
-		}
-		ZVAL_BOOL(result, (Z_LVAL_P(left) == Z_LVAL_P(right)) == (opcode == ZEND_IS_IDENTICAL));
+	}
+}
+
+/* And of other numbers, and equality of two strings. */
+static bool compare_integers(uint8_t opcode, const zval *left, const zval *right, zval *result)
+{
+	if (compare_two_integers(opcode, left, right, result)) {
 		return true;
 	}
-	if (!compare_plainly(opcode, left, right, &outcome)) {
+	bool outcome;
+	if (opcode == ZEND_IS_IDENTICAL || opcode == ZEND_IS_NOT_IDENTICAL
+	    || !compare_plainly(opcode, left, right, &outcome)) {
 		return false;
 	}
 	ZVAL_BOOL(result, outcome);
@@ -326,17 +349,17 @@ static bool evaluate_binary(direct_node *node, zend_execute_data *frame, zval *r
 /* The truth of an operand, as the engine's jumps and boolean operators
  * take it; comparisons of integers and the boolean operators are worked
  * out here without a value in between. */
-static bool find_truth(direct_node *node, zend_execute_data *frame, bool *truth)
+bool evaluate_truth_quietly(direct_node *node, zend_execute_data *frame, bool *truth)
 {
 	switch (node->kind) {
 		case DIRECT_AND:
 		case DIRECT_OR:
-			if (!find_truth(node->left, frame, truth)) {
+			if (!evaluate_truth_quietly(node->left, frame, truth)) {
 				return false;
 			}
-			return *truth == (node->kind == DIRECT_OR) || find_truth(node->right, frame, truth);
+			return *truth == (node->kind == DIRECT_OR) || evaluate_truth_quietly(node->right, frame, truth);
 		case DIRECT_NOT:
-			if (!find_truth(node->left, frame, truth)) {
+			if (!evaluate_truth_quietly(node->left, frame, truth)) {
 				return false;
 			}
 			*truth = !*truth;
@@ -349,8 +372,8 @@ static bool find_truth(direct_node *node, zend_execute_data *frame, bool *truth)
 				zval *right = find_operand(node->right, frame, nullptr);
 				zval result;
 				if (left != nullptr && right != nullptr
-				    && compare_integers(node->opcode, node->kind == DIRECT_SWAPPED ? right : left,
-				                        node->kind == DIRECT_SWAPPED ? left : right, &result)) {
+				    && compare_two_integers(node->opcode, node->kind == DIRECT_SWAPPED ? right : left,
+				                            node->kind == DIRECT_SWAPPED ? left : right, &result)) {
 					*truth = Z_TYPE(result) == IS_TRUE;
 					return true;
 				}
@@ -394,7 +417,7 @@ static bool quiet_node(direct_node *node, zend_execute_data *frame, zval *result
 		}
 		case DIRECT_NOT: {
 			bool truth;
-			if (!find_truth(node->left, frame, &truth)) {
+			if (!evaluate_truth_quietly(node->left, frame, &truth)) {
 				return false;
 			}
 			ZVAL_BOOL(result, !truth);
@@ -417,10 +440,10 @@ static bool quiet_node(direct_node *node, zend_execute_data *frame, zval *result
 		case DIRECT_AND:
 		case DIRECT_OR: {
 			bool truth;
-			if (!find_truth(node->left, frame, &truth)) {
+			if (!evaluate_truth_quietly(node->left, frame, &truth)) {
 				return false;
 			}
-			if (truth != (node->kind == DIRECT_OR) && !find_truth(node->right, frame, &truth)) {
+			if (truth != (node->kind == DIRECT_OR) && !evaluate_truth_quietly(node->right, frame, &truth)) {
 				return false;
 			}
 			ZVAL_BOOL(result, truth);
@@ -495,9 +518,4 @@ static bool quiet_node(direct_node *node, zend_execute_data *frame, zval *result
 bool evaluate_quietly(direct_node *form, zend_execute_data *frame, zval *result)
 {
 	return quiet_node(form, frame, result);
-}
-
-bool evaluate_truth_quietly(direct_node *form, zend_execute_data *frame, bool *truth)
-{
-	return find_truth(form, frame, truth);
 }

@@ -71,12 +71,6 @@ static bool evaluate_contained(direct_node *form, zend_execute_data *frame, zval
 	return evaluated && !EG(exception);
 }
 
-bool evaluate_condition_quietly(compiled_code *code, bool *truth)
-{
-	zend_execute_data *frame = breakpoint_scope_frame();
-	return frame != nullptr && evaluate_truth_quietly(code->direct, frame, truth);
-}
-
 /* A condition that the quiet evaluator could not answer. One that fails
  * (has no form, throws, would run application code) is not met; what it
  * raises goes nowhere. */
@@ -118,7 +112,7 @@ static zend_string *failure_reason(zend_string *refusal)
 	return zend_string_init(ZEND_STRL("Error: the expression could not be evaluated"), 0);
 }
 
-static zend_result evaluate_form(compiled_code *code, zval *result, zend_string **reason)
+static zend_result evaluate_form(compiled_code *code, bool quiet_tried, zval *result, zend_string **reason)
 {
 	if (code->direct == nullptr) {
 		*reason = code->build_failure != nullptr ? zend_string_copy(code->build_failure) : nullptr;
@@ -129,7 +123,7 @@ static zend_result evaluate_form(compiled_code *code, zval *result, zend_string 
 		*reason = zend_string_init(ZEND_STRL("Error: no PHP code is running"), 0);
 		return FAILURE;
 	}
-	if (evaluate_quietly(code->direct, frame, result)) {
+	if (!quiet_tried && evaluate_quietly(code->direct, frame, result)) {
 		*reason = code->build_message != nullptr ? zend_string_copy(code->build_message) : nullptr;
 		return SUCCESS;
 	}
@@ -164,6 +158,22 @@ static zend_result evaluate_form(compiled_code *code, zval *result, zend_string 
 	return FAILURE;
 }
 
+/* An expression that is not kept, or that the quiet evaluator does not
+ * answer. */
+static zend_never_inline zend_result evaluate_expression_completely(zend_string *expression, compiled_code *code,
+                                                                    zval *result, zend_string **reason)
+{
+	const bool quiet_tried = code != nullptr && code->direct != nullptr;
+	compiled_code once = {nullptr, nullptr, nullptr, false};
+	compiled_code *form = code != nullptr ? code : &once;
+	build_once(form, expression);
+	const zend_result evaluated = evaluate_form(form, quiet_tried, result, reason);
+	if (form == &once) {
+		release_compiled_code(&once);
+	}
+	return evaluated;
+}
+
 /* A watch expression or logpoint expression, in the breakpoint's scope,
  * with its form kept in `code`, or built for this hit alone. One that fails
  * leaves no exception behind. */
@@ -174,12 +184,16 @@ zend_result evaluate_expression(zend_string *expression, compiled_code *code, zv
 	if (EG(exception)) {
 		return FAILURE; /* the request is exiting */
 	}
-	compiled_code once = {nullptr, nullptr, nullptr, false};
-	compiled_code *form = code != nullptr ? code : &once;
-	build_once(form, expression);
-	const zend_result evaluated = evaluate_form(form, result, reason);
-	if (form == &once) {
-		release_compiled_code(&once);
+	/* The commonest case first: a kept form that the quiet evaluator
+	 * answers. */
+	if (code != nullptr && code->direct != nullptr) {
+		zend_execute_data *frame = breakpoint_scope_frame();
+		if (frame != nullptr && evaluate_quietly(code->direct, frame, result)) {
+			if (code->build_message != nullptr) {
+				*reason = zend_string_copy(code->build_message);
+			}
+			return SUCCESS;
+		}
 	}
-	return evaluated;
+	return evaluate_expression_completely(expression, code, result, reason);
 }

@@ -47,21 +47,8 @@ void release_compiled_code(compiled_code *code);
  * null. */
 zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result, zend_string **reason);
 bool evaluate_condition_completely(zend_string *condition, compiled_code *code);
-bool evaluate_condition_quietly(compiled_code *code, bool *truth);
-
-/* Inline, as the trigger gate runs it at every hit: the quiet evaluator
- * first, then the complete one. */
-inline bool evaluate_condition(zend_string *condition, compiled_code *code)
-{
-	if (condition == nullptr) {
-		return true;
-	}
-	bool truth;
-	if (code->direct != nullptr && !EG(exception) && evaluate_condition_quietly(code, &truth)) {
-		return truth;
-	}
-	return evaluate_condition_completely(condition, code);
-}
+/* The quiet evaluator of a condition (see statement_form.h). */
+bool evaluate_truth_quietly(direct_node *form, zend_execute_data *frame, bool *truth);
 
 /* The guards of a whitelisted call, asked before each call with the values
  * of its arguments: FAILURE, with a reason ("Kind: message", own reference)
@@ -109,6 +96,23 @@ inline zend_execute_data *breakpoint_scope_frame()
 		frame = frame->prev_execute_data;
 	}
 	return frame;
+}
+
+/* Inline, as the trigger gate runs it at every hit: the quiet evaluator
+ * first, then the complete one. */
+inline bool evaluate_condition(zend_string *condition, compiled_code *code)
+{
+	if (condition == nullptr) {
+		return true;
+	}
+	bool truth;
+	if (code->direct != nullptr && !EG(exception)) {
+		zend_execute_data *frame = breakpoint_scope_frame();
+		if (frame != nullptr && evaluate_truth_quietly(code->direct, frame, &truth)) {
+			return truth;
+		}
+	}
+	return evaluate_condition_completely(condition, code);
 }
 
 #endif

@@ -16,36 +16,38 @@ extern "C" {
 }
 
 enum direct_kind : uint8_t {
+	/* the kinds the quiet evaluator answers come first, in the order its
+	 * switches test them */
 	DIRECT_LITERAL,
 	DIRECT_CONSTANT, /* name: as written; value: the name with a lower-case namespace */
 	DIRECT_VARIABLE,
-	DIRECT_VARIABLE_VARIABLE, /* $$x: right gives the name */
-	DIRECT_GLOBAL_VARIABLE,   /* a superglobal, or $GLOBALS['name'] */
-	DIRECT_GLOBALS,           /* $GLOBALS itself */
 	DIRECT_THIS,
-	DIRECT_ELEMENT,           /* left[right] */
-	DIRECT_PROPERTY,          /* left->name, or left->{right} */
-	DIRECT_NULLSAFE_PROPERTY, /* left?->name, or left?->{right} */
-	DIRECT_STATIC_PROPERTY,   /* class left, name or right */
-	DIRECT_CLASS_CONSTANT,    /* class left, name */
-	DIRECT_CLASS_NAME,        /* left::class */
-	DIRECT_CLASS_REFERENCE,   /* a class written as a name: opcode is the fetch type, name the class */
+	DIRECT_ELEMENT,  /* left[right] */
+	DIRECT_PROPERTY, /* left->name, or left->{right} */
 	DIRECT_NOT,
-	DIRECT_BITWISE_NOT,
 	DIRECT_NEGATE,  /* unary minus and plus: a product with -1 or 1 */
 	DIRECT_BINARY,  /* an operator of the engine, by opcode */
 	DIRECT_SWAPPED, /* > and >=: the engine's < and <= with swapped operands */
 	DIRECT_AND,
 	DIRECT_OR,
 	DIRECT_CONDITIONAL,
-	DIRECT_CAST, /* opcode: the type */
 	DIRECT_ISSET,
 	DIRECT_EMPTY,
+	DIRECT_CALL,              /* name: the function, items: the arguments */
+	DIRECT_VARIABLE_VARIABLE, /* $$x: right gives the name */
+	DIRECT_GLOBAL_VARIABLE,   /* a superglobal, or $GLOBALS['name'] */
+	DIRECT_GLOBALS,           /* $GLOBALS itself */
+	DIRECT_NULLSAFE_PROPERTY, /* left?->name, or left?->{right} */
+	DIRECT_STATIC_PROPERTY,   /* class left, name or right */
+	DIRECT_CLASS_CONSTANT,    /* class left, name */
+	DIRECT_CLASS_NAME,        /* left::class */
+	DIRECT_CLASS_REFERENCE,   /* a class written as a name: opcode is the fetch type, name the class */
+	DIRECT_BITWISE_NOT,
+	DIRECT_CAST,          /* opcode: the type */
 	DIRECT_ARRAY,         /* items: DIRECT_ARRAY_ELEMENT */
 	DIRECT_ARRAY_ELEMENT, /* left: the value, right: the key or null */
 	DIRECT_INSTANCEOF,    /* left: the value, right: the class */
 	DIRECT_INTERPOLATION, /* items: the parts */
-	DIRECT_CALL,          /* name: the function, items: the arguments */
 	DIRECT_STATIC_CALL,   /* left: the class, name: the method, items: the arguments */
 };
 
@@ -78,7 +80,6 @@ direct_node *build_statement_form(zend_string *text, zend_string **reason, zend_
 /* The quiet evaluator: true when it gave the answer, false when the
  * complete evaluator must give it. It raises nothing and changes nothing. */
 bool evaluate_quietly(direct_node *form, zend_execute_data *frame, zval *result);
-bool evaluate_truth_quietly(direct_node *form, zend_execute_data *frame, bool *truth);
 
 /* The complete evaluator, in the frame's scope. A failure leaves an
  * exception, or a refusal in `*refusal` ("Error: ..."). */
