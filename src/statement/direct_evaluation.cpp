@@ -194,7 +194,7 @@ static zval *find_value(direct_node *node, zend_execute_data *frame, zval *scrat
 static void release_scratch(zval *value, zval *scratch)
 {
 	if (value == scratch) {
-		zval_ptr_dtor(scratch);
+		release_temporary(scratch);
 	}
 }
 
@@ -204,7 +204,7 @@ static zval *find_container(direct_node *node, zend_execute_data *frame, zval *s
 {
 	zval *container = find_value(node, frame, scratch);
 	if (container == scratch && Z_REFCOUNTED_P(scratch) && Z_REFCOUNT_P(scratch) == 1) {
-		zval_ptr_dtor(scratch);
+		release_temporary(scratch);
 		return nullptr;
 	}
 	return container;
@@ -279,7 +279,7 @@ static lookup_outcome look_up_quietly(direct_node *node, zend_execute_data *fram
 		zval scratch;
 		*value = find_container(node, frame, &scratch);
 		if (*value == &scratch) {
-			zval_ptr_dtor(&scratch); /* still held elsewhere */
+			release_temporary(&scratch); /* still held elsewhere */
 			return LOOKUP_UNKNOWN;
 		}
 		return *value != nullptr ? LOOKUP_FOUND : LOOKUP_UNKNOWN;
@@ -383,7 +383,7 @@ bool evaluate_truth_quietly(direct_node *node, zend_execute_data *frame, bool *t
 				return false;
 			}
 			*truth = Z_TYPE(result) == IS_TRUE || (Z_TYPE(result) != IS_FALSE && i_zend_is_true(&result));
-			zval_ptr_dtor(&result);
+			release_temporary(&result);
 			return true;
 		}
 		default:

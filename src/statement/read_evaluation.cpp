@@ -22,6 +22,30 @@ bool refuse(evaluation *ev, const char *format, ...)
 	return false;
 }
 
+/* What an evaluation holds of the application's values goes back without
+ * making the cycle collector look at them: zval_ptr_dtor() would make a
+ * collectable value that stays alive a root of the collector, which
+ * gc_status() shows. A temporary array drops its items the same way before
+ * it is freed; temporaries nest no deeper than the statement. */
+void release_temporary(zval *value)
+{
+	if (!Z_REFCOUNTED_P(value)) {
+		return;
+	}
+	if (Z_REFCOUNT_P(value) > 1) {
+		Z_DELREF_P(value);
+		return;
+	}
+	if (Z_TYPE_P(value) == IS_ARRAY) {
+		zval *item;
+		ZEND_HASH_FOREACH_VAL(Z_ARRVAL_P(value), item) {
+			release_temporary(item);
+			ZVAL_NULL(item);
+		} ZEND_HASH_FOREACH_END();
+	}
+	zval_ptr_dtor(value);
+}
+
 /* ->{$name}, ::$$name, $$name: the name a value gives. */
 static bool evaluate_name(direct_node *node, evaluation *ev, zend_string **name)
 {
@@ -30,7 +54,7 @@ static bool evaluate_name(direct_node *node, evaluation *ev, zend_string **name)
 		return false;
 	}
 	const bool named = string_of(ev, &value, name);
-	zval_ptr_dtor(&value);
+	release_temporary(&value);
 	return named;
 }
 
@@ -104,13 +128,13 @@ static bool is_chain_step(const direct_node *node)
 static void release_chain(chain_state *chain)
 {
 	for (uint32_t i = 0; i < chain->count; i++) {
-		zval_ptr_dtor(&chain->steps[i].key);
+		release_temporary(&chain->steps[i].key);
 		if (chain->steps[i].name != nullptr) {
 			zend_string_release(chain->steps[i].name);
 		}
 	}
 	efree(chain->steps);
-	zval_ptr_dtor(&chain->current);
+	release_temporary(&chain->current);
 }
 
 static bool read_step(chain_step *step, evaluation *ev, zval *container, int type, zval *result)
@@ -136,7 +160,7 @@ static bool test_step(chain_step *step, evaluation *ev, zval *container, bool em
 	}
 	bool truth = Z_TYPE(value) != IS_NULL && !(Z_ISREF(value) && Z_TYPE_P(Z_REFVAL(value)) == IS_NULL);
 	const bool known = !empty || !truth || truth_of(ev, &value, &truth);
-	zval_ptr_dtor(&value);
+	release_temporary(&value);
 	*outcome = empty ? !truth : truth;
 	return known;
 }
@@ -161,7 +185,7 @@ static bool read_pending_steps(chain_state *chain, evaluation *ev, uint32_t unti
 		if (!read_step(step, ev, &chain->current, type, &next)) {
 			return false;
 		}
-		zval_ptr_dtor(&chain->current);
+		release_temporary(&chain->current);
 		ZVAL_COPY_VALUE(&chain->current, &next);
 	}
 	return true;
@@ -248,7 +272,7 @@ static bool evaluate_chain(direct_node *top, evaluation *ev, chain_end end, zval
 		if (end != CHAIN_READ) {
 			*outcome = end == CHAIN_EMPTY;
 		}
-		zval_ptr_dtor(&chain.current);
+		release_temporary(&chain.current);
 		ZVAL_NULL(&chain.current);
 	}
 	if (done && end == CHAIN_READ) {
@@ -285,7 +309,7 @@ static bool evaluate_test(direct_node *node, evaluation *ev, bool empty, zval *r
 			}
 			bool truth = Z_TYPE_P(Z_ISREF(value) ? Z_REFVAL(value) : &value) != IS_NULL;
 			const bool known = !empty || !truth || truth_of(ev, &value, &truth);
-			zval_ptr_dtor(&value);
+			release_temporary(&value);
 			if (!known) {
 				return false;
 			}
@@ -309,19 +333,19 @@ static bool evaluate_array(direct_node *node, evaluation *ev, zval *result)
 		zval key, value;
 		ZVAL_UNDEF(&key);
 		if (element->right != nullptr && !evaluate_node(element->right, ev, &key)) {
-			zval_ptr_dtor(result);
+			release_temporary(result);
 			return false;
 		}
 		if (!evaluate_node(element->left, ev, &value)) {
-			zval_ptr_dtor(&key);
-			zval_ptr_dtor(result);
+			release_temporary(&key);
+			release_temporary(result);
 			return false;
 		}
 		const bool added =
 			add_array_element(ev, Z_ARRVAL_P(result), element->right != nullptr ? &key : nullptr, &value);
-		zval_ptr_dtor(&key);
+		release_temporary(&key);
 		if (!added) {
-			zval_ptr_dtor(result);
+			release_temporary(result);
 			return false;
 		}
 	}
@@ -339,7 +363,7 @@ static bool evaluate_interpolation(direct_node *node, evaluation *ev, zval *resu
 			return false;
 		}
 		const bool converted = string_of(ev, &value, &part);
-		zval_ptr_dtor(&value);
+		release_temporary(&value);
 		if (!converted) {
 			smart_str_free(&text);
 			return false;
@@ -366,7 +390,7 @@ static bool evaluate_instanceof(direct_node *node, evaluation *ev, zval *result)
 		ZVAL_BOOL(result,
 		          Z_TYPE(value) == IS_OBJECT && ce != nullptr && instanceof_function(Z_OBJCE(value), ce));
 	}
-	zval_ptr_dtor(&value);
+	release_temporary(&value);
 	return resolved;
 }
 
@@ -390,7 +414,7 @@ static bool evaluate_class_name(direct_node *node, evaluation *ev, zval *result)
 	} else {
 		zend_type_error("Cannot use \"::class\" on value of type %s", zend_zval_type_name(&value));
 	}
-	zval_ptr_dtor(&value);
+	release_temporary(&value);
 	return named;
 }
 
@@ -400,7 +424,7 @@ static bool evaluate_arguments(direct_node *node, evaluation *ev, zval *argument
 	for (uint32_t i = 0; i < node->count; i++) {
 		if (!evaluate_node(node->items[i], ev, &arguments[i])) {
 			for (uint32_t j = 0; j < i; j++) {
-				zval_ptr_dtor(&arguments[j]);
+				release_temporary(&arguments[j]);
 			}
 			return false;
 		}
@@ -429,7 +453,7 @@ static bool call_function(evaluation *ev, zend_function *function, zend_object *
 	ZVAL_UNDEF(&returned);
 	zend_call_known_function(function, object, called_scope, &returned, node->count, arguments, nullptr);
 	if (EG(exception)) {
-		zval_ptr_dtor(&returned);
+		release_temporary(&returned);
 		return false;
 	}
 	if (Z_TYPE(returned) == IS_UNDEF) {
@@ -457,7 +481,7 @@ static bool evaluate_call(direct_node *node, evaluation *ev, zval *result)
 		called = call_function(ev, function, nullptr, nullptr, node, arguments, result);
 	}
 	for (uint32_t i = 0; i < node->count; i++) {
-		zval_ptr_dtor(&arguments[i]);
+		release_temporary(&arguments[i]);
 	}
 	efree(arguments);
 	return called;
@@ -547,7 +571,7 @@ static bool evaluate_static_call(direct_node *node, evaluation *ev, zval *result
 	}
 	const bool called = call_function(ev, method, object, called_scope, node, arguments, result);
 	for (uint32_t i = 0; i < node->count; i++) {
-		zval_ptr_dtor(&arguments[i]);
+		release_temporary(&arguments[i]);
 	}
 	efree(arguments);
 	return called;
@@ -559,7 +583,7 @@ static bool evaluate_operands(direct_node *node, evaluation *ev, zval *left, zva
 		return false;
 	}
 	if (!evaluate_node(node->right, ev, right)) {
-		zval_ptr_dtor(left);
+		release_temporary(left);
 		return false;
 	}
 	return true;
@@ -586,7 +610,7 @@ bool evaluate_truth(direct_node *node, evaluation *ev, bool *truth)
 				return false;
 			}
 			const bool known = truth_of(ev, &value, truth);
-			zval_ptr_dtor(&value);
+			release_temporary(&value);
 			return known;
 		}
 	}
@@ -647,7 +671,7 @@ static bool evaluate_kind(direct_node *node, evaluation *ev, zval *result)
 			} else {
 				done = apply_bitwise_not(ev, &operand, result);
 			}
-			zval_ptr_dtor(&operand);
+			release_temporary(&operand);
 			return done;
 		}
 		case DIRECT_BINARY:
@@ -659,8 +683,8 @@ static bool evaluate_kind(direct_node *node, evaluation *ev, zval *result)
 			const bool swapped = node->kind == DIRECT_SWAPPED;
 			const bool done = apply_binary_operator(ev, node->opcode, swapped ? &right : &left,
 			                                        swapped ? &left : &right, result);
-			zval_ptr_dtor(&left);
-			zval_ptr_dtor(&right);
+			release_temporary(&left);
+			release_temporary(&right);
 			return done;
 		}
 		case DIRECT_CONDITIONAL: {
@@ -670,14 +694,14 @@ static bool evaluate_kind(direct_node *node, evaluation *ev, zval *result)
 				return false;
 			}
 			if (!truth_of(ev, &condition, &met)) {
-				zval_ptr_dtor(&condition);
+				release_temporary(&condition);
 				return false;
 			}
 			if (met && node->right == nullptr) {
 				ZVAL_COPY_VALUE(result, &condition); /* a ?: b */
 				return true;
 			}
-			zval_ptr_dtor(&condition);
+			release_temporary(&condition);
 			return evaluate_node(met ? node->right : node->otherwise, ev, result);
 		}
 		case DIRECT_ISSET:

@@ -407,7 +407,7 @@ bool apply_binary_operator(evaluation *ev, uint8_t opcode, zval *left, zval *rig
 	}
 	operation(result, left, right);
 	if (EG(exception)) {
-		zval_ptr_dtor(result);
+		release_temporary(result);
 		ZVAL_UNDEF(result);
 		return false;
 	}
@@ -423,7 +423,7 @@ bool apply_bitwise_not(evaluation *ev, zval *value, zval *result)
 	}
 	bitwise_not_function(result, value);
 	if (EG(exception)) {
-		zval_ptr_dtor(result);
+		release_temporary(result);
 		ZVAL_UNDEF(result);
 		return false;
 	}
@@ -437,6 +437,61 @@ static bool has_standard_properties(zend_object *object)
 	return object->ce == zend_ce_closure || reads_elements_itself(object)
 		|| (object->handlers->get_properties_for == nullptr
 	            && object->handlers->get_properties == zend_std_get_properties);
+}
+
+/* (array) of an object with the standard handlers, as the engine casts it,
+ * holding no reference to the object meanwhile. */
+static void array_of_object(zend_object *object, zval *result)
+{
+	if (object->ce == zend_ce_closure) {
+		array_init_size(result, 1);
+		zval item;
+		ZVAL_OBJ_COPY(&item, object);
+		zend_hash_index_add_new(Z_ARRVAL_P(result), 0, &item);
+		return;
+	}
+	if (object->properties == nullptr && object->handlers->get_properties_for == nullptr
+	    && object->handlers->get_properties == zend_std_get_properties) {
+		/* without building the object's table of properties */
+		ZVAL_ARR(result, zend_std_build_object_properties_array(object));
+		return;
+	}
+	zval container;
+	ZVAL_OBJ(&container, object);
+	HashTable *properties = zend_get_properties_for(&container, ZEND_PROP_PURPOSE_ARRAY_CAST);
+	if (properties == nullptr) {
+		ZVAL_EMPTY_ARRAY(result);
+		return;
+	}
+	ZVAL_ARR(result,
+	         zend_proptable_to_symtable(properties,
+	                                    object->ce->default_properties_count != 0
+	                                            || object->handlers != &std_object_handlers
+	                                            || GC_IS_RECURSIVE(properties)));
+	zend_release_properties(properties);
+}
+
+/* (object) of anything but an object: a stdClass. */
+static void object_of_value(zval *value, zval *result)
+{
+	if (Z_TYPE_P(value) == IS_OBJECT) {
+		ZVAL_COPY(result, value);
+		return;
+	}
+	if (Z_TYPE_P(value) == IS_ARRAY) {
+		HashTable *properties = zend_symtable_to_proptable(Z_ARR_P(value));
+		if (GC_FLAGS(properties) & IS_ARRAY_IMMUTABLE) {
+			properties = zend_array_dup(properties);
+		}
+		object_and_properties_init(result, zend_standard_class_def, properties);
+		return;
+	}
+	object_init(result);
+	if (Z_TYPE_P(value) != IS_NULL) {
+		zval scalar;
+		ZVAL_COPY(&scalar, value);
+		zend_hash_add_new(Z_OBJPROP_P(result), ZSTR_KNOWN(ZEND_STR_SCALAR), &scalar);
+	}
 }
 
 bool apply_cast(evaluation *ev, uint8_t type, zval *value, zval *result)
@@ -479,14 +534,46 @@ bool apply_cast(evaluation *ev, uint8_t type, zval *value, zval *result)
 					ev, "converting an object of class %s to an array would run code of its class",
 					ZSTR_VAL(Z_OBJCE_P(value)->name));
 			}
-			ZVAL_COPY(result, value);
-			convert_to_array(result);
+			if (object) {
+				array_of_object(Z_OBJ_P(value), result);
+			} else {
+				ZVAL_COPY(result, value);
+				convert_to_array(result); /* nothing to release: a scalar, or the array itself */
+			}
 			return true;
 		default: /* IS_OBJECT */
-			ZVAL_COPY(result, value);
-			convert_to_object(result);
+			object_of_value(value, result);
 			return true;
 	}
+}
+
+/* An element put into an array literal; one that a repeated key replaces
+ * is released as the rest of the evaluation's values are. */
+static void put_indexed(HashTable *array, zend_ulong index, zval *value)
+{
+	zval *existing = zend_hash_index_find(array, index);
+	if (existing == nullptr) {
+		zend_hash_index_add_new(array, index, value);
+		return;
+	}
+	release_temporary(existing);
+	ZVAL_COPY_VALUE(existing, value);
+}
+
+static void put_named(HashTable *array, zend_string *name, zval *value)
+{
+	zend_ulong index;
+	if (ZEND_HANDLE_NUMERIC_STR(ZSTR_VAL(name), ZSTR_LEN(name), index)) {
+		put_indexed(array, index, value);
+		return;
+	}
+	zval *existing = zend_hash_find(array, name);
+	if (existing == nullptr) {
+		zend_hash_add_new(array, name, value);
+		return;
+	}
+	release_temporary(existing);
+	ZVAL_COPY_VALUE(existing, value);
 }
 
 /* [key => value], as the engine adds an element to an array literal. */
@@ -495,7 +582,7 @@ bool add_array_element(evaluation *ev, HashTable *array, zval *key, zval *value)
 	if (key == nullptr) {
 		if (zend_hash_next_index_insert(array, value) == nullptr) {
 			zend_cannot_add_element();
-			zval_ptr_dtor(value);
+			release_temporary(value);
 			return false;
 		}
 		return true;
@@ -503,30 +590,30 @@ bool add_array_element(evaluation *ev, HashTable *array, zval *key, zval *value)
 	ZVAL_DEREF(key);
 	switch (Z_TYPE_P(key)) {
 		case IS_STRING:
-			zend_symtable_update(array, Z_STR_P(key), value);
+			put_named(array, Z_STR_P(key), value);
 			return true;
 		case IS_LONG:
-			zend_hash_index_update(array, Z_LVAL_P(key), value);
+			put_indexed(array, Z_LVAL_P(key), value);
 			return true;
 		case IS_NULL:
-			zend_hash_update(array, ZSTR_EMPTY_ALLOC(), value);
+			put_named(array, ZSTR_EMPTY_ALLOC(), value);
 			return true;
 		case IS_DOUBLE:
-			zend_hash_index_update(array, zend_dval_to_lval_safe(Z_DVAL_P(key)), value);
+			put_indexed(array, zend_dval_to_lval_safe(Z_DVAL_P(key)), value);
 			return !EG(exception);
 		case IS_FALSE:
-			zend_hash_index_update(array, 0, value);
+			put_indexed(array, 0, value);
 			return true;
 		case IS_TRUE:
-			zend_hash_index_update(array, 1, value);
+			put_indexed(array, 1, value);
 			return true;
 		case IS_RESOURCE:
 			zend_use_resource_as_offset(key);
-			zend_hash_index_update(array, Z_RES_HANDLE_P(key), value);
+			put_indexed(array, Z_RES_HANDLE_P(key), value);
 			return true;
 		default:
 			zend_type_error("Illegal offset type");
-			zval_ptr_dtor(value);
+			release_temporary(value);
 			return false;
 	}
 }

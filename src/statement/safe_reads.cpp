@@ -136,7 +136,7 @@ bool read_element(evaluation *ev, zval *container, zval *key, int type, zval *re
 		ZVAL_UNDEF(&scratch);
 		zval *value = object->handlers->read_dimension(object, key, type, &scratch);
 		if (EG(exception)) {
-			zval_ptr_dtor(&scratch);
+			release_temporary(&scratch);
 			return false;
 		}
 		if (value == nullptr) {
@@ -150,7 +150,7 @@ bool read_element(evaluation *ev, zval *container, zval *key, int type, zval *re
 	}
 	zend_fetch_dimension_const(result, container, key, type);
 	if (EG(exception)) {
-		zval_ptr_dtor(result);
+		release_temporary(result);
 		ZVAL_UNDEF(result);
 		return false;
 	}
@@ -337,7 +337,7 @@ bool read_property(evaluation *ev, zval *container, zend_string *name, int type,
 	zval *value = zend_std_read_property(object, name, type, nullptr, &scratch);
 	leave_scope(&swap);
 	if (EG(exception)) {
-		zval_ptr_dtor(&scratch);
+		release_temporary(&scratch);
 		return false;
 	}
 	if (value == &scratch) {
@@ -419,7 +419,7 @@ bool resolve_class(evaluation *ev, direct_node *node, const char *verb, bool mis
 		zend_throw_error(nullptr, "Class name must be a valid object or a string");
 		found = false;
 	}
-	zval_ptr_dtor(&value);
+	release_temporary(&value);
 	return found;
 }
 

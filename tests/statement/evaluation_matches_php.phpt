@@ -4,6 +4,7 @@ Conditions, watch expressions and logpoint expressions give the value, the first
 moorlantern_debugger
 --INI--
 moorlantern_debugger.max_time=100000
+moorlantern_debugger.max_memory=1000
 moorlantern_debugger.function_whitelist=helper_upper,later_defined,Base::twice,Base::counted,Child::twice
 error_reporting=-1
 precision=14
@@ -135,8 +136,9 @@ class Base
 
             $value = array_values($got['evaluatedExpressions'])[0];
             $given = array_values($got['expressionErrors'] ?? [null])[0];
+            // A snapshot records an object as a description of it.
             $same = is_float($expected) && is_nan($expected) ? is_float($value) && is_nan($value)
-                : (is_object($expected) ? $value == $expected && get_class($value) === get_class($expected)
+                : (is_object($expected) ? ($value['class'] ?? null) === get_class($expected)
                     : $value === $expected);
             $truth = $failure === null && (bool) $expected;
             $problems = [];

@@ -4,6 +4,7 @@ Conditions, watch expressions and logpoint expressions that would need applicati
 moorlantern_debugger
 --INI--
 moorlantern_debugger.max_time=100000
+moorlantern_debugger.max_memory=1000
 moorlantern_debugger.function_whitelist=Magic::missing,Magic::secret
 error_reporting=-1
 --FILE--
@@ -73,6 +74,9 @@ function show($value, int $depth = 0): string
 {
     if (is_object($value)) {
         return get_class($value);
+    }
+    if (is_array($value) && ($value['@kind'] ?? null) === 'object') {
+        return "$value[class] object"; // as a snapshot records it
     }
     if (is_array($value)) {
         if ($depth > 1) {
@@ -231,7 +235,7 @@ $m->$box
 $arr[$m]
     'ERROR' (TypeError: Illegal offset type) | condition not met | value: $0
 $m
-    Magic | condition met | value: Magic
+    Magic object | condition met | value: Magic
 (bool)$m
     true | condition met | value: 1
 !$box
