@@ -466,20 +466,21 @@ static bool call_function(evaluation *ev, zend_function *function, zend_object *
 	return true;
 }
 
+/* The function is looked up before its arguments are evaluated, as the
+ * compiled call does. */
 static bool evaluate_call(direct_node *node, evaluation *ev, zval *result)
 {
+	zend_function *function = static_cast<zend_function *>(zend_hash_find_ptr_lc(EG(function_table), node->name));
+	if (function == nullptr) {
+		zend_throw_error(nullptr, "Call to undefined function %s()", ZSTR_VAL(node->name));
+		return false;
+	}
 	zval *arguments = static_cast<zval *>(safe_emalloc(node->count == 0 ? 1 : node->count, sizeof(zval), 0));
 	if (!evaluate_arguments(node, ev, arguments)) {
 		efree(arguments);
 		return false;
 	}
-	zend_function *function = static_cast<zend_function *>(zend_hash_find_ptr_lc(EG(function_table), node->name));
-	bool called = false;
-	if (function == nullptr) {
-		zend_throw_error(nullptr, "Call to undefined function %s()", ZSTR_VAL(node->name));
-	} else {
-		called = call_function(ev, function, nullptr, nullptr, node, arguments, result);
-	}
+	const bool called = call_function(ev, function, nullptr, nullptr, node, arguments, result);
 	for (uint32_t i = 0; i < node->count; i++) {
 		release_temporary(&arguments[i]);
 	}

@@ -234,7 +234,7 @@ $globalValue = 'global';
     // calls of whitelisted functions and static methods
     'strlen($word)', 'count($arr)', 'count($arr["list"])', 'strlen($i)', 'count($word)', 'strtoupper($word)',
     'in_array(2, $arr["list"])', 'array_keys($arr["k"])', 'helper_upper($word)', 'Base::twice($i)',
-    'Child::twice(2)', 'Base::counted()', 'strlen()', 'strlen(1, 2)', 'str_repeat($word, -1)', 'later_defined()',
+    'Child::twice(2)', 'Base::counted()', 'strlen()', 'strlen(1, 2)', 'str_repeat($word, -1)', 'later_defined()', 'later_defined($nope)',
     'get_class($obj)', 'is_int($i) && is_string($s)', 'gettype($f)', 'implode(",", $arr["list"])',
     // text that compiles as more than one statement, or as nothing
     '1; 2',
@@ -575,6 +575,7 @@ strlen()                             'ERROR' | ArgumentCountError: strlen() expe
 strlen(1, 2)                         'ERROR' | ArgumentCountError: strlen() expects exactly 1 argument, 2 given
 str_repeat($word, -1)                'ERROR' | ValueError: str_repeat(): Argument #2 ($times) must be greater than or equal to 0
 later_defined()                      'ERROR' | Error: Call to undefined function later_defined()
+later_defined($nope)                 'ERROR' | Error: Call to undefined function later_defined()
 get_class($obj)                      'Plain'
 is_int($i) && is_string($s)          true
 gettype($f)                          'double'
