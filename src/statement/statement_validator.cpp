@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-/* How deeply a statement may nest. The engine compiles expressions
+/* How deeply a statement may nest. Its form is built and evaluated
  * recursively, so a statement nested some hundred thousand levels deep would
  * exhaust the stack when it runs at a breakpoint; no real condition comes
  * near this. */
@@ -256,8 +256,8 @@ static bool is_refused_as_condition(zend_ast *condition, bool outer_is_full, uin
 }
 
 /* Forms the parser accepts but the compiler refuses with a fatal error, or
- * that write: they fail here, before they can end a request at a
- * breakpoint. */
+ * that write: no PHP code could run them, and a statement is accepted only
+ * when it means what it would mean as PHP code. */
 static bool refused_by_compiler(zend_ast *node)
 {
 	switch (node->kind) {
