@@ -1,354 +1,16 @@
-/* A faster way to run the commonest conditions and expressions: reads of
+/* The quiet evaluator: the commonest conditions and expressions (reads of
  * variables, elements and public properties, literals, constants,
- * comparisons, arithmetic, logic and a few built-ins, evaluated straight from
- * the syntax tree against the variables of the code at the breakpoint, with
- * no engine frame to set up.
+ * comparisons, arithmetic, logic, strlen() and count()) answered straight
+ * from the form against the variables of the code at the breakpoint, with no
+ * containment of messages to set up.
  *
- * It only ever gives the result the compiled code would give. It gives up,
- * and the compiled code runs instead, wherever the compiled code could do
+ * It only ever gives the result the complete evaluator would give. It gives
+ * up, and the complete evaluator runs instead, wherever that one could do
  * more than return a value: a warning (an undefined variable, element or
- * property), an error, a magic method, a conversion that may complain. Giving
- * up is always safe because nothing here runs application code or changes
- * anything. */
-#include "statement/statement.h"
-
-#include <cstring>
-
-enum direct_kind : uint8_t {
-	DIRECT_LITERAL,
-	DIRECT_CONSTANT,
-	DIRECT_VARIABLE,
-	DIRECT_THIS,
-	DIRECT_ELEMENT,
-	DIRECT_PROPERTY,
-	DIRECT_NOT,
-	DIRECT_NEGATE,  /* unary minus and plus: a product with -1 or 1 */
-	DIRECT_BINARY,  /* an operator of the engine, by opcode */
-	DIRECT_SWAPPED, /* > and >=: the engine's < and <= with swapped operands */
-	DIRECT_AND,
-	DIRECT_OR,
-	DIRECT_CONDITIONAL,
-	DIRECT_ISSET,
-	DIRECT_EMPTY,
-	DIRECT_STRLEN,
-	DIRECT_COUNT,
-};
-
-struct direct_node {
-	direct_kind kind;
-	uint8_t opcode;     /* DIRECT_BINARY, DIRECT_SWAPPED */
-	direct_node *left;  /* operand, container, condition */
-	direct_node *right; /* operand, key, the "then" value (null for ?:) */
-	direct_node *otherwise;
-	zval value;        /* DIRECT_LITERAL value; DIRECT_NEGATE factor; DIRECT_THIS: the object, borrowed */
-	zend_string *name; /* variable, constant or property name */
-	uint32_t slot;     /* DIRECT_VARIABLE: last slot found for the name */
-};
-
-static const uint32_t no_slot = UINT32_MAX;
-
-static direct_node *new_direct_node(direct_kind kind)
-{
-	direct_node *node = static_cast<direct_node *>(ecalloc(1, sizeof(direct_node)));
-	node->kind = kind;
-	ZVAL_UNDEF(&node->value);
-	node->slot = no_slot;
-	return node;
-}
-
-void release_direct_form(direct_node *node)
-{
-	if (node == nullptr) {
-		return;
-	}
-	release_direct_form(node->left);
-	release_direct_form(node->right);
-	release_direct_form(node->otherwise);
-	if (node->kind != DIRECT_THIS) {
-		zval_ptr_dtor(&node->value); /* a THIS node's value is a borrowed alias */
-	}
-	if (node->name != nullptr) {
-		zend_string_release(node->name);
-	}
-	efree(node);
-}
-
-/* Interned, as the compiler interns the names of variables: the lookup at
- * every hit then mostly compares pointers. */
-static zend_string *interned_name(zend_string *name)
-{
-	return zend_new_interned_string(zend_string_copy(name));
-}
-
-static direct_node *build_node(zend_ast *ast);
-
-static direct_node *build_pair(direct_kind kind, zend_ast *left, zend_ast *right)
-{
-	direct_node *first = build_node(left);
-	direct_node *second = first != nullptr ? build_node(right) : nullptr;
-	if (second == nullptr) {
-		release_direct_form(first);
-		return nullptr;
-	}
-	direct_node *node = new_direct_node(kind);
-	node->left = first;
-	node->right = second;
-	return node;
-}
-
-static bool is_direct_binary_opcode(uint32_t opcode)
-{
-	switch (opcode) {
-		case ZEND_ADD:
-		case ZEND_SUB:
-		case ZEND_MUL:
-		case ZEND_DIV:
-		case ZEND_MOD:
-		case ZEND_CONCAT:
-		case ZEND_IS_IDENTICAL:
-		case ZEND_IS_NOT_IDENTICAL:
-		case ZEND_IS_EQUAL:
-		case ZEND_IS_NOT_EQUAL:
-		case ZEND_IS_SMALLER:
-		case ZEND_IS_SMALLER_OR_EQUAL:
-		case ZEND_SPACESHIP:
-		case ZEND_BOOL_XOR:
-			return true;
-		default:
-			return false;
-	}
-}
-
-static direct_node *build_name_node(direct_kind kind, zend_ast *name)
-{
-	if (!is_string_leaf(name)) {
-		return nullptr;
-	}
-	direct_node *node = new_direct_node(kind);
-	node->name = interned_name(zend_ast_get_str(name));
-	return node;
-}
-
-static direct_node *build_constant(zend_ast *ast)
-{
-	zend_ast *name = ast->child[0];
-	if (!is_string_leaf(name)) {
-		return nullptr;
-	}
-	zend_string *text = zend_ast_get_str(name);
-	if (std::memchr(ZSTR_VAL(text), '\\', ZSTR_LEN(text)) != nullptr
-	    || zend_string_equals_literal(text, "__COMPILER_HALT_OFFSET__")) {
-		return nullptr;
-	}
-	direct_node *node = new_direct_node(DIRECT_LITERAL);
-	if (zend_string_equals_literal_ci(text, "true")) {
-		ZVAL_TRUE(&node->value);
-	} else if (zend_string_equals_literal_ci(text, "false")) {
-		ZVAL_FALSE(&node->value);
-	} else if (zend_string_equals_literal_ci(text, "null")) {
-		ZVAL_NULL(&node->value);
-	} else {
-		node->kind = DIRECT_CONSTANT;
-		node->name = interned_name(text);
-	}
-	return node;
-}
-
-/* strlen() and count() of one plain argument, which the compiler turns into
- * opcodes of their own. */
-static direct_node *build_call(zend_ast *ast)
-{
-	zend_ast *name = ast->child[0];
-	zend_ast *arguments = ast->child[1];
-	if (!is_string_leaf(name) || arguments == nullptr || arguments->kind != ZEND_AST_ARG_LIST) {
-		return nullptr;
-	}
-	zend_ast_list *list = zend_ast_get_list(arguments);
-	if (list->children != 1 || list->child[0] == nullptr || list->child[0]->kind == ZEND_AST_UNPACK
-	    || list->child[0]->kind == ZEND_AST_NAMED_ARG) {
-		return nullptr;
-	}
-	zend_string *function_name = zend_ast_get_str(name);
-	direct_kind kind;
-	if (zend_string_equals_literal_ci(function_name, "strlen")) {
-		kind = DIRECT_STRLEN;
-	} else if (zend_string_equals_literal_ci(function_name, "count")) {
-		kind = DIRECT_COUNT;
-	} else {
-		return nullptr;
-	}
-	direct_node *argument = build_node(list->child[0]);
-	if (argument == nullptr) {
-		return nullptr;
-	}
-	direct_node *node = new_direct_node(kind);
-	node->left = argument;
-	return node;
-}
-
-/* isset() and empty() of variables and array elements. */
-static direct_node *build_test(direct_kind kind, zend_ast *operand)
-{
-	if (operand == nullptr || (operand->kind != ZEND_AST_VAR && operand->kind != ZEND_AST_DIM)) {
-		return nullptr;
-	}
-	direct_node *tested = build_node(operand);
-	if (tested == nullptr || tested->kind == DIRECT_THIS) {
-		release_direct_form(tested);
-		return nullptr;
-	}
-	direct_node *node = new_direct_node(kind);
-	node->left = tested;
-	return node;
-}
-
-static direct_node *build_conditional(zend_ast *ast)
-{
-	direct_node *condition = build_node(ast->child[0]);
-	if (condition == nullptr) {
-		return nullptr;
-	}
-	direct_node *node = new_direct_node(DIRECT_CONDITIONAL);
-	node->left = condition;
-	if (ast->child[1] != nullptr && (node->right = build_node(ast->child[1])) == nullptr) {
-		release_direct_form(node);
-		return nullptr;
-	}
-	if ((node->otherwise = build_node(ast->child[2])) == nullptr) {
-		release_direct_form(node);
-		return nullptr;
-	}
-	return node;
-}
-
-static direct_node *build_node(zend_ast *ast)
-{
-	if (ast == nullptr) {
-		return nullptr;
-	}
-	switch (ast->kind) {
-		case ZEND_AST_ZVAL: {
-			direct_node *node = new_direct_node(DIRECT_LITERAL);
-			ZVAL_COPY(&node->value, zend_ast_get_zval(ast));
-			return node;
-		}
-		case ZEND_AST_CONST:
-			return build_constant(ast);
-		case ZEND_AST_VAR: {
-			direct_node *node = build_name_node(DIRECT_VARIABLE, ast->child[0]);
-			if (node == nullptr) {
-				return nullptr; /* $$name */
-			}
-			if (zend_string_equals_literal(node->name, "this")) {
-				node->kind = DIRECT_THIS;
-			} else if (zend_hash_exists(CG(auto_globals), node->name)) {
-				release_direct_form(node);
-				return nullptr;
-			}
-			return node;
-		}
-		case ZEND_AST_DIM:
-			return build_pair(DIRECT_ELEMENT, ast->child[0], ast->child[1]);
-		case ZEND_AST_PROP: {
-			zend_ast *name = ast->child[1];
-			if (!is_string_leaf(name)) {
-				return nullptr;
-			}
-			direct_node *object = build_node(ast->child[0]);
-			if (object == nullptr) {
-				return nullptr;
-			}
-			direct_node *node = new_direct_node(DIRECT_PROPERTY);
-			node->left = object;
-			node->name = interned_name(zend_ast_get_str(name));
-			return node;
-		}
-		case ZEND_AST_UNARY_OP: {
-			if (ast->attr != ZEND_BOOL_NOT) {
-				return nullptr;
-			}
-			direct_node *operand = build_node(ast->child[0]);
-			if (operand == nullptr) {
-				return nullptr;
-			}
-			direct_node *node = new_direct_node(DIRECT_NOT);
-			node->left = operand;
-			return node;
-		}
-		case ZEND_AST_UNARY_MINUS:
-		case ZEND_AST_UNARY_PLUS: {
-			direct_node *operand = build_node(ast->child[0]);
-			if (operand == nullptr) {
-				return nullptr;
-			}
-			direct_node *node = new_direct_node(DIRECT_NEGATE);
-			node->left = operand;
-			ZVAL_LONG(&node->value, ast->kind == ZEND_AST_UNARY_MINUS ? -1 : 1);
-			return node;
-		}
-		case ZEND_AST_BINARY_OP: {
-			if (!is_direct_binary_opcode(ast->attr)) {
-				return nullptr;
-			}
-			direct_node *node = build_pair(DIRECT_BINARY, ast->child[0], ast->child[1]);
-			if (node != nullptr) {
-				node->opcode = static_cast<uint8_t>(ast->attr);
-			}
-			return node;
-		}
-		case ZEND_AST_GREATER:
-		case ZEND_AST_GREATER_EQUAL: {
-			direct_node *node = build_pair(DIRECT_SWAPPED, ast->child[0], ast->child[1]);
-			if (node != nullptr) {
-				node->opcode =
-					ast->kind == ZEND_AST_GREATER ? ZEND_IS_SMALLER : ZEND_IS_SMALLER_OR_EQUAL;
-			}
-			return node;
-		}
-		case ZEND_AST_AND:
-			return build_pair(DIRECT_AND, ast->child[0], ast->child[1]);
-		case ZEND_AST_OR:
-			return build_pair(DIRECT_OR, ast->child[0], ast->child[1]);
-		case ZEND_AST_CONDITIONAL:
-			return build_conditional(ast);
-		case ZEND_AST_ISSET:
-			return build_test(DIRECT_ISSET, ast->child[0]);
-		case ZEND_AST_EMPTY:
-			return build_test(DIRECT_EMPTY, ast->child[0]);
-		case ZEND_AST_CALL:
-			return build_call(ast);
-		default:
-			return nullptr;
-	}
-}
-
-direct_node *build_direct_form(zend_string *text)
-{
-	/* Parsed as the statement that validation accepted. */
-	zend_lex_state saved_state;
-	zend_ast *tree = nullptr;
-	if (parse_statement(text, &tree, &saved_state) == FAILURE) {
-		return nullptr;
-	}
-	direct_node *form = nullptr;
-	/* One expression statement and nothing else. */
-	if (tree != nullptr && tree->kind == ZEND_AST_STMT_LIST) {
-		zend_ast_list *statements = zend_ast_get_list(tree);
-		zend_ast *only = nullptr;
-		uint32_t count = 0;
-		for (uint32_t i = 0; i < statements->children; i++) {
-			if (statements->child[i] != nullptr) {
-				only = statements->child[i];
-				count++;
-			}
-		}
-		if (count == 1) {
-			form = build_node(only);
-		}
-	}
-	release_statement_tree(tree, &saved_state);
-	return form;
-}
+ * property), an error, a conversion that may complain, an object whose class
+ * has handlers of its own. Giving up is always safe because nothing here
+ * runs application code or changes anything. */
+#include "statement/statement_form.h"
 
 static zval *defined_value(zval *value)
 {
@@ -462,14 +124,25 @@ static bool operator_is_quiet(uint8_t opcode, const zval *left, const zval *righ
 		case ZEND_IS_NOT_IDENTICAL:
 			return Z_TYPE_P(left) != IS_ARRAY && Z_TYPE_P(right) != IS_ARRAY;
 		case ZEND_BOOL_XOR:
-			return true;
+			return Z_TYPE_P(left) != IS_OBJECT && Z_TYPE_P(right) != IS_OBJECT;
 		default:
 			return false;
 	}
 }
 
-/* Comparisons of two integers, as the engine's own fast paths do them. */
-static bool compare_integers(uint8_t opcode, const zval *left, const zval *right, zval *result)
+/* The truth of a value, as the engine takes it, where no handler of an
+ * object's class is asked. */
+static inline bool quiet_truth(zval *value, bool *truth)
+{
+	if (Z_TYPE_P(value) == IS_OBJECT && Z_OBJ_HT_P(value)->cast_object != zend_std_cast_object_tostring) {
+		return false;
+	}
+	*truth = i_zend_is_true(value);
+	return true;
+}
+
+/* Comparisons of two integers, as the engine's fast paths do them. */
+static inline bool compare_two_integers(uint8_t opcode, const zval *left, const zval *right, zval *result)
 {
 	if (Z_TYPE_P(left) != IS_LONG || Z_TYPE_P(right) != IS_LONG) {
 		return false;
@@ -495,7 +168,22 @@ static bool compare_integers(uint8_t opcode, const zval *left, const zval *right
 	}
 }
 
-static bool evaluate_node(direct_node *node, zend_execute_data *frame, zval *result);
+/* And of other numbers, and equality of two strings. */
+static bool compare_integers(uint8_t opcode, const zval *left, const zval *right, zval *result)
+{
+	if (compare_two_integers(opcode, left, right, result)) {
+		return true;
+	}
+	bool outcome;
+	if (opcode == ZEND_IS_IDENTICAL || opcode == ZEND_IS_NOT_IDENTICAL
+	    || !compare_plainly(opcode, left, right, &outcome)) {
+		return false;
+	}
+	ZVAL_BOOL(result, outcome);
+	return true;
+}
+
+static bool quiet_node(direct_node *node, zend_execute_data *frame, zval *result);
 
 /* A value read without copying it where the frame, an object, an array or a
  * constant holds it, or computed into `scratch`; null when it cannot be
@@ -506,7 +194,7 @@ static zval *find_value(direct_node *node, zend_execute_data *frame, zval *scrat
 static void release_scratch(zval *value, zval *scratch)
 {
 	if (value == scratch) {
-		zval_ptr_dtor(scratch);
+		release_temporary(scratch);
 	}
 }
 
@@ -516,7 +204,7 @@ static zval *find_container(direct_node *node, zend_execute_data *frame, zval *s
 {
 	zval *container = find_value(node, frame, scratch);
 	if (container == scratch && Z_REFCOUNTED_P(scratch) && Z_REFCOUNT_P(scratch) == 1) {
-		zval_ptr_dtor(scratch);
+		release_temporary(scratch);
 		return nullptr;
 	}
 	return container;
@@ -558,6 +246,9 @@ static zval *find_value(direct_node *node, zend_execute_data *frame, zval *scrat
 			return value;
 		}
 		case DIRECT_PROPERTY: {
+			if (node->name == nullptr) {
+				return nullptr; /* ->{$name} */
+			}
 			zval object_scratch;
 			zval *object = find_container(node->left, frame, &object_scratch);
 			if (object == nullptr) {
@@ -569,7 +260,7 @@ static zval *find_value(direct_node *node, zend_execute_data *frame, zval *scrat
 			return value;
 		}
 		default:
-			return evaluate_node(node, frame, scratch) ? scratch : nullptr;
+			return quiet_node(node, frame, scratch) ? scratch : nullptr;
 	}
 }
 
@@ -588,7 +279,7 @@ static lookup_outcome look_up_quietly(direct_node *node, zend_execute_data *fram
 		zval scratch;
 		*value = find_container(node, frame, &scratch);
 		if (*value == &scratch) {
-			zval_ptr_dtor(&scratch); /* still held elsewhere */
+			release_temporary(&scratch); /* still held elsewhere */
 			return LOOKUP_UNKNOWN;
 		}
 		return *value != nullptr ? LOOKUP_FOUND : LOOKUP_UNKNOWN;
@@ -658,17 +349,17 @@ static bool evaluate_binary(direct_node *node, zend_execute_data *frame, zval *r
 /* The truth of an operand, as the engine's jumps and boolean operators
  * take it; comparisons of integers and the boolean operators are worked
  * out here without a value in between. */
-static bool find_truth(direct_node *node, zend_execute_data *frame, bool *truth)
+bool evaluate_truth_quietly(direct_node *node, zend_execute_data *frame, bool *truth)
 {
 	switch (node->kind) {
 		case DIRECT_AND:
 		case DIRECT_OR:
-			if (!find_truth(node->left, frame, truth)) {
+			if (!evaluate_truth_quietly(node->left, frame, truth)) {
 				return false;
 			}
-			return *truth == (node->kind == DIRECT_OR) || find_truth(node->right, frame, truth);
+			return *truth == (node->kind == DIRECT_OR) || evaluate_truth_quietly(node->right, frame, truth);
 		case DIRECT_NOT:
-			if (!find_truth(node->left, frame, truth)) {
+			if (!evaluate_truth_quietly(node->left, frame, truth)) {
 				return false;
 			}
 			*truth = !*truth;
@@ -681,8 +372,8 @@ static bool find_truth(direct_node *node, zend_execute_data *frame, bool *truth)
 				zval *right = find_operand(node->right, frame, nullptr);
 				zval result;
 				if (left != nullptr && right != nullptr
-				    && compare_integers(node->opcode, node->kind == DIRECT_SWAPPED ? right : left,
-				                        node->kind == DIRECT_SWAPPED ? left : right, &result)) {
+				    && compare_two_integers(node->opcode, node->kind == DIRECT_SWAPPED ? right : left,
+				                            node->kind == DIRECT_SWAPPED ? left : right, &result)) {
 					*truth = Z_TYPE(result) == IS_TRUE;
 					return true;
 				}
@@ -691,8 +382,8 @@ static bool find_truth(direct_node *node, zend_execute_data *frame, bool *truth)
 			if (!evaluate_binary(node, frame, &result, node->kind == DIRECT_SWAPPED)) {
 				return false;
 			}
-			*truth = i_zend_is_true(&result);
-			zval_ptr_dtor(&result);
+			*truth = Z_TYPE(result) == IS_TRUE || (Z_TYPE(result) != IS_FALSE && i_zend_is_true(&result));
+			release_temporary(&result);
 			return true;
 		}
 		default:
@@ -703,12 +394,12 @@ static bool find_truth(direct_node *node, zend_execute_data *frame, bool *truth)
 	if (value == nullptr) {
 		return false;
 	}
-	*truth = i_zend_is_true(value);
+	const bool known = quiet_truth(value, truth);
 	release_scratch(value, &scratch);
-	return true;
+	return known;
 }
 
-static bool evaluate_node(direct_node *node, zend_execute_data *frame, zval *result)
+static bool quiet_node(direct_node *node, zend_execute_data *frame, zval *result)
 {
 	switch (node->kind) {
 		case DIRECT_LITERAL:
@@ -726,7 +417,7 @@ static bool evaluate_node(direct_node *node, zend_execute_data *frame, zval *res
 		}
 		case DIRECT_NOT: {
 			bool truth;
-			if (!find_truth(node->left, frame, &truth)) {
+			if (!evaluate_truth_quietly(node->left, frame, &truth)) {
 				return false;
 			}
 			ZVAL_BOOL(result, !truth);
@@ -749,10 +440,10 @@ static bool evaluate_node(direct_node *node, zend_execute_data *frame, zval *res
 		case DIRECT_AND:
 		case DIRECT_OR: {
 			bool truth;
-			if (!find_truth(node->left, frame, &truth)) {
+			if (!evaluate_truth_quietly(node->left, frame, &truth)) {
 				return false;
 			}
-			if (truth != (node->kind == DIRECT_OR) && !find_truth(node->right, frame, &truth)) {
+			if (truth != (node->kind == DIRECT_OR) && !evaluate_truth_quietly(node->right, frame, &truth)) {
 				return false;
 			}
 			ZVAL_BOOL(result, truth);
@@ -764,7 +455,11 @@ static bool evaluate_node(direct_node *node, zend_execute_data *frame, zval *res
 			if (condition == nullptr) {
 				return false;
 			}
-			const bool met = i_zend_is_true(condition);
+			bool met;
+			if (!quiet_truth(condition, &met)) {
+				release_scratch(condition, &scratch);
+				return false;
+			}
 			if (met && node->right == nullptr) {
 				/* a ?: b */
 				if (condition != &scratch) {
@@ -775,49 +470,52 @@ static bool evaluate_node(direct_node *node, zend_execute_data *frame, zval *res
 				return true;
 			}
 			release_scratch(condition, &scratch);
-			return evaluate_node(met ? node->right : node->otherwise, frame, result);
+			return quiet_node(met ? node->right : node->otherwise, frame, result);
 		}
 		case DIRECT_ISSET:
 		case DIRECT_EMPTY: {
+			if (node->left->kind != DIRECT_VARIABLE && node->left->kind != DIRECT_ELEMENT) {
+				return false;
+			}
 			zval *value = nullptr;
 			const lookup_outcome outcome = look_up_quietly(node->left, frame, &value);
 			if (outcome == LOOKUP_UNKNOWN) {
 				return false;
 			}
 			const bool set = outcome == LOOKUP_FOUND && Z_TYPE_P(value) != IS_NULL;
-			ZVAL_BOOL(result, node->kind == DIRECT_ISSET ? set : !set || !i_zend_is_true(value));
+			bool truth = false;
+			if (node->kind == DIRECT_EMPTY && set && !quiet_truth(value, &truth)) {
+				return false;
+			}
+			ZVAL_BOOL(result, node->kind == DIRECT_ISSET ? set : !truth);
 			return true;
 		}
-		case DIRECT_STRLEN:
-		case DIRECT_COUNT: {
+		case DIRECT_CALL: {
+			if (node->quiet == QUIET_CALL_NONE) {
+				return false;
+			}
 			zval scratch;
-			zval *operand = find_value(node->left, frame, &scratch);
+			zval *operand = find_value(node->items[0], frame, &scratch);
 			if (operand == nullptr) {
 				return false;
 			}
 			bool done = false;
-			if (node->kind == DIRECT_STRLEN && Z_TYPE_P(operand) == IS_STRING) {
+			if (node->quiet == QUIET_CALL_STRLEN && Z_TYPE_P(operand) == IS_STRING) {
 				ZVAL_LONG(result, static_cast<zend_long>(Z_STRLEN_P(operand)));
 				done = true;
-			} else if (node->kind == DIRECT_COUNT && Z_TYPE_P(operand) == IS_ARRAY) {
+			} else if (node->quiet == QUIET_CALL_COUNT && Z_TYPE_P(operand) == IS_ARRAY) {
 				ZVAL_LONG(result, static_cast<zend_long>(zend_array_count(Z_ARRVAL_P(operand))));
 				done = true;
 			}
 			release_scratch(operand, &scratch);
 			return done;
 		}
+		default:
+			return false;
 	}
-	return false;
 }
 
-bool evaluate_directly(direct_node *form, zval *result)
+bool evaluate_quietly(direct_node *form, zend_execute_data *frame, zval *result)
 {
-	zend_execute_data *frame = breakpoint_scope_frame();
-	return frame != nullptr && evaluate_node(form, frame, result);
-}
-
-bool evaluate_truth_directly(direct_node *form, bool *truth)
-{
-	zend_execute_data *frame = breakpoint_scope_frame();
-	return frame != nullptr && find_truth(form, frame, truth);
+	return quiet_node(form, frame, result);
 }

@@ -1,7 +1,9 @@
 /* Running a condition or expression in the scope of the code that reached
- * a breakpoint, as eval would run it there: the direct form first, the
- * compiled code otherwise. Nothing it throws reaches the application. */
-#include "statement/statement.h"
+ * a breakpoint: its form is built once, the quiet evaluator answers the
+ * commonest forms, the complete evaluator the rest, with what it raises kept
+ * from the application. Nothing it throws reaches the application either. */
+#include "statement/statement_form.h"
+#include "module_globals.h"
 
 /* Exceptions raised by what the debugger runs never reach the application;
  * exit() (and the engine's own unwinding of a fatal error) does, so that the
@@ -14,139 +16,184 @@ void discard_exception()
 	}
 }
 
-static bool has_symbol_table(zend_execute_data *frame)
+static void build_once(compiled_code *code, zend_string *text)
 {
-	return frame != nullptr && (ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE);
-}
-
-/* Code run in a frame's scope gives the frame a symbol table, as eval does.
- * The opcode cache's JIT ends the frames of functions without eval,
- * compact() and the like without looking for one, so a table added here
- * would never be freed: it is taken off again once the code has run. Its
- * entries only point at the frame's variables, which keep their values. */
-static void drop_added_symbol_table(zend_execute_data *frame, bool had_table)
-{
-	if (had_table || !has_symbol_table(frame)) {
+	if (code->tried) {
 		return;
 	}
-	HashTable *table = frame->symbol_table;
-	ZEND_DEL_CALL_FLAG(frame, ZEND_CALL_HAS_SYMBOL_TABLE);
-	frame->symbol_table = nullptr;
-	/* Back into the engine's cache of symbol tables, as a frame's own table
-	 * goes when the frame ends. */
-	if (EG(symtable_cache_ptr) < EG(symtable_cache_limit)) {
-		zend_symtable_clean(table);
-		*(EG(symtable_cache_ptr)++) = table;
-	} else {
-		zend_array_destroy(table);
-	}
+	code->tried = true;
+	code->direct = build_statement_form(text, &code->build_failure, &code->build_message);
 }
 
-/* False when the engine bailed out (a fatal error) while the code ran. */
-static bool run_to_end(compiled_code *code, zend_string *text, const char *description, zval *result, zend_result *ran)
+void release_compiled_code(compiled_code *code)
 {
+	release_direct_form(code->direct);
+	code->direct = nullptr;
+	if (code->build_message != nullptr) {
+		zend_string_release(code->build_message);
+		code->build_message = nullptr;
+	}
+	if (code->build_failure != nullptr) {
+		zend_string_release(code->build_failure);
+		code->build_failure = nullptr;
+	}
+	code->tried = false;
+}
+
+/* The complete evaluation, with what it raises contained: a fatal error
+ * (the memory limit, a whitelisted function's own) still ends the request,
+ * once the application's error handler and the engine's state are back. */
+static bool evaluate_contained(direct_node *form, zend_execute_data *frame, zval *result, bool *truth,
+                               error_containment *contained, zend_string **refusal)
+{
+	evaluation ev = {frame, frame->func->common.scope, nullptr, 0};
+	zend_class_entry *fake_scope = EG(fake_scope);
+	evaluation *comparing = MLDG_STATEMENT(comparing);
+	bool evaluated = false;
 	bool bailed_out = false;
+	contain_errors(contained);
 	zend_try {
-		*ran = code != nullptr ? run_compiled(code, text, description, result)
-				       : zend_eval_string(ZSTR_VAL(text), result, description);
+		evaluated = result != nullptr ? evaluate_node(form, &ev, result) : evaluate_truth(form, &ev, truth);
 	} zend_catch {
 		bailed_out = true;
 	} zend_end_try();
-	return !bailed_out;
-}
-
-/* The code run in the breakpoint's scope, with what it raises kept from
- * the application: a fatal error still ends the request, once the
- * application's error handler is back. */
-static zend_result run_contained(compiled_code *code, zend_string *text, const char *description, zval *result,
-                                 error_containment *contained)
-{
-	zend_execute_data *frame = breakpoint_scope_frame();
-	const bool had_table = has_symbol_table(frame);
-	zend_result ran = FAILURE;
-	contain_errors(contained);
-	if (!run_to_end(code, text, description, result, &ran)) {
+	if (bailed_out) {
+		EG(fake_scope) = fake_scope;
+		MLDG_STATEMENT(comparing) = comparing;
 		discard_contained_errors(contained);
+		if (ev.refusal != nullptr) {
+			zend_string_release(ev.refusal);
+		}
 		zend_bailout();
 	}
 	end_error_containment(contained);
-	drop_added_symbol_table(frame, had_table);
-	return ran;
+	*refusal = ev.refusal;
+	return evaluated && !EG(exception);
 }
 
-/* The compiled code of a condition whose direct form gave no answer, in the
- * scope of the code that reached the breakpoint. A condition that fails
- * (does not compile, throws) is not met; what it raises goes nowhere. */
-bool evaluate_compiled_condition(zend_string *condition, compiled_code *code)
+/* A condition that the quiet evaluator could not answer. One that fails
+ * (has no form, throws, would run application code) is not met; what it
+ * raises goes nowhere. */
+bool evaluate_condition_completely(zend_string *condition, compiled_code *code)
 {
-	zval result;
+	build_once(code, condition);
+	zend_execute_data *frame = breakpoint_scope_frame();
+	if (code->direct == nullptr || frame == nullptr || EG(exception)) {
+		return false;
+	}
+	bool truth = false;
+	if (evaluate_truth_quietly(code->direct, frame, &truth)) {
+		return truth; /* the first hit, which built the form */
+	}
 	error_containment contained;
-	const zend_result ran = run_contained(code, condition, "conditional", &result, &contained);
+	zend_string *refusal = nullptr;
+	const bool evaluated = evaluate_contained(code->direct, frame, nullptr, &truth, &contained, &refusal);
 	if (contained.first_message != nullptr) {
 		zend_string_release(contained.first_message);
 	}
-	if (ran == FAILURE) {
-		discard_exception();
-		return false;
+	if (refusal != nullptr) {
+		zend_string_release(refusal);
 	}
-	if (EG(exception)) {
-		discard_exception();
-		zval_ptr_dtor(&result);
-		return false;
-	}
-	const bool met = i_zend_is_true(&result);
-	zval_ptr_dtor(&result);
-	return met;
+	discard_exception();
+	return evaluated && truth;
 }
 
-/* Why an expression failed when it raised nothing first: the exception it
- * threw, or the compiler's refusal. */
-static zend_string *failure_reason(zend_string *first_message)
+/* Why an expression failed when it raised nothing first: the refusal, or
+ * the exception it threw. */
+static zend_string *failure_reason(zend_string *refusal)
 {
-	if (first_message != nullptr) {
-		return first_message;
+	if (refusal != nullptr) {
+		return refusal;
 	}
 	zend_object *exception = EG(exception);
 	if (exception != nullptr && !zend_is_unwind_exit(exception) && !zend_is_graceful_exit(exception)) {
 		return describe_exception(exception);
 	}
-	static const char not_compiled[] = "Error: the expression could not be compiled";
-	return zend_string_init(not_compiled, sizeof(not_compiled) - 1, 0);
+	return zend_string_init(ZEND_STRL("Error: the expression could not be evaluated"), 0);
 }
 
-/* A watch expression or logpoint expression, in the breakpoint's scope,
- * compiled for this hit alone or kept in `code`. One that does not compile,
- * or throws, fails and leaves no exception behind. */
-zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result, zend_string **reason)
+static zend_result evaluate_form(compiled_code *code, bool quiet_tried, zval *result, zend_string **reason)
 {
-	*reason = nullptr;
-	if (EG(exception)) {
-		/* the request is exiting */
-		ZVAL_UNDEF(result);
+	if (code->direct == nullptr) {
+		*reason = code->build_failure != nullptr ? zend_string_copy(code->build_failure) : nullptr;
 		return FAILURE;
 	}
-	if (code != nullptr && code->direct != nullptr && evaluate_directly(code->direct, result)) {
+	zend_execute_data *frame = breakpoint_scope_frame();
+	if (frame == nullptr) {
+		*reason = zend_string_init(ZEND_STRL("Error: no PHP code is running"), 0);
+		return FAILURE;
+	}
+	if (!quiet_tried && evaluate_quietly(code->direct, frame, result)) {
+		*reason = code->build_message != nullptr ? zend_string_copy(code->build_message) : nullptr;
 		return SUCCESS;
 	}
 	error_containment contained;
-	const zend_result evaluated = run_contained(code, expression, "expression evaluation", result, &contained);
+	zend_string *refusal = nullptr;
+	const bool evaluated = evaluate_contained(code->direct, frame, result, nullptr, &contained, &refusal);
 	zend_string *first_message = contained.first_message;
-	if (code != nullptr && code->compile_message != nullptr) {
-		/* the compiler spoke before the code ran */
+	if (code->build_message != nullptr) {
+		/* the compiler would have spoken before the code ran */
 		if (first_message != nullptr) {
 			zend_string_release(first_message);
 		}
-		first_message = zend_string_copy(code->compile_message);
+		first_message = zend_string_copy(code->build_message);
 	}
-	if (evaluated == SUCCESS && !EG(exception)) {
+	if (evaluated) {
+		if (refusal != nullptr) {
+			zend_string_release(refusal);
+		}
 		*reason = first_message;
 		return SUCCESS;
 	}
-	if (evaluated == SUCCESS) {
-		zval_ptr_dtor(result);
+	ZVAL_UNDEF(result); /* a failed evaluation owns nothing there */
+	if (first_message != nullptr) {
+		if (refusal != nullptr) {
+			zend_string_release(refusal);
+		}
+		*reason = first_message;
+	} else {
+		*reason = failure_reason(refusal);
 	}
-	*reason = failure_reason(first_message);
 	discard_exception();
-	ZVAL_UNDEF(result);
 	return FAILURE;
+}
+
+/* An expression that is not kept, or that the quiet evaluator does not
+ * answer. */
+static zend_never_inline zend_result evaluate_expression_completely(zend_string *expression, compiled_code *code,
+                                                                    zval *result, zend_string **reason)
+{
+	const bool quiet_tried = code != nullptr && code->direct != nullptr;
+	compiled_code once = {nullptr, nullptr, nullptr, false};
+	compiled_code *form = code != nullptr ? code : &once;
+	build_once(form, expression);
+	const zend_result evaluated = evaluate_form(form, quiet_tried, result, reason);
+	if (form == &once) {
+		release_compiled_code(&once);
+	}
+	return evaluated;
+}
+
+/* A watch expression or logpoint expression, in the breakpoint's scope,
+ * with its form kept in `code`, or built for this hit alone. One that fails
+ * leaves no exception behind. */
+zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result, zend_string **reason)
+{
+	*reason = nullptr;
+	ZVAL_UNDEF(result);
+	if (EG(exception)) {
+		return FAILURE; /* the request is exiting */
+	}
+	/* The commonest case first: a kept form that the quiet evaluator
+	 * answers. */
+	if (code != nullptr && code->direct != nullptr) {
+		zend_execute_data *frame = breakpoint_scope_frame();
+		if (frame != nullptr && evaluate_quietly(code->direct, frame, result)) {
+			if (code->build_message != nullptr) {
+				*reason = zend_string_copy(code->build_message);
+			}
+			return SUCCESS;
+		}
+	}
+	return evaluate_expression_completely(expression, code, result, reason);
 }

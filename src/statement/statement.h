@@ -1,16 +1,19 @@
 /* Statements: the conditions and expressions of breakpoints. Whether one is
  * free of side effects (parsed with the engine's parser, its syntax tree
  * checked against a whitelist of node kinds and of callable functions), and
- * running an accepted one in the scope of the code at a breakpoint: compiled
- * once per request, the commonest forms evaluated straight from their
- * syntax tree. */
+ * running an accepted one in the scope of the code at a breakpoint: built
+ * once per request into a form that is evaluated straight from its nodes,
+ * never compiled or run by the engine's VM. */
 #ifndef MOORLANTERN_DEBUGGER_STATEMENT_H
 #define MOORLANTERN_DEBUGGER_STATEMENT_H
 
 #include "core/core.h"
 
+struct evaluation;
+
 struct mld_statement_globals {
 	HashTable *user_function_whitelist; /* names from the function_whitelist setting */
+	evaluation *comparing;              /* the evaluation whose comparison the engine is walking */
 };
 #define MLDG_STATEMENT(v) MLD_G(statement.v)
 
@@ -25,37 +28,32 @@ zend_result validate_statement(zend_string *statement);
 
 struct direct_node;
 
-/* Code compiled on first use and kept for the rest of the request. */
+/* A statement's form, built on first use and kept for the rest of the
+ * request: conditions and logpoint expressions run at every hit. */
 struct compiled_code {
-	zend_op_array *op_array;      /* null until compiled, or when it did not compile */
-	direct_node *direct;          /* the same code for evaluate_directly(), when it has that form */
-	zend_string *compile_message; /* the compiler's first warning, or null */
+	direct_node *direct;        /* null until built, or when the statement has no form */
+	zend_string *build_message; /* what compiling it would raise first (a deprecated syntax), or null */
+	zend_string *build_failure; /* why it has no form, or null */
 	bool tried;
 };
 void release_compiled_code(compiled_code *code);
 
 /* Running statements in the scope of the innermost PHP code, at a
- * breakpoint. Nothing they throw or raise reaches the application. A
- * condition without text is met; an expression compiled for one hit has no
- * code. `reason` gets the first warning an expression raised, or why it
- * failed ("Kind: message", own reference), or null. */
+ * breakpoint, without running any code of the application: a read that
+ * would need it fails. Nothing they throw or raise reaches the
+ * application. A condition without text is met; an expression evaluated
+ * for one hit has no kept form. `reason` gets the first warning an
+ * expression raised, or why it failed ("Kind: message", own reference), or
+ * null. */
 zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result, zend_string **reason);
-bool evaluate_compiled_condition(zend_string *condition, compiled_code *code);
-bool evaluate_truth_directly(direct_node *form, bool *truth);
+bool evaluate_condition_completely(zend_string *condition, compiled_code *code);
+/* The quiet evaluator of a condition (see statement_form.h). */
+bool evaluate_truth_quietly(direct_node *form, zend_execute_data *frame, bool *truth);
 
-/* Inline, as the trigger gate runs it at every hit: the direct form first,
- * then the compiled code. */
-inline bool evaluate_condition(zend_string *condition, compiled_code *code)
-{
-	if (condition == nullptr) {
-		return true;
-	}
-	bool truth;
-	if (code->direct != nullptr && !EG(exception) && evaluate_truth_directly(code->direct, &truth)) {
-		return truth;
-	}
-	return evaluate_compiled_condition(condition, code);
-}
+/* The guards of a whitelisted call, asked before each call with the values
+ * of its arguments: FAILURE, with a reason ("Kind: message", own reference)
+ * or null, refuses the call. */
+zend_result check_call_guards(zend_function *function, uint32_t argc, zval *argv, zend_string **reason);
 
 /* Exceptions raised by what the debugger runs never reach the application;
  * exit() (and the engine's own unwinding of a fatal error) does. */
@@ -86,10 +84,7 @@ inline bool is_string_leaf(zend_ast *node)
 zend_result check_function_call_arguments(zend_string *name, zend_ast *args);
 zend_result check_static_call_arguments(zend_string *class_name, zend_string *method_name, zend_ast *args);
 
-/* Compiled code and its direct form */
-zend_result run_compiled(compiled_code *code, zend_string *text, const char *description, zval *result);
-direct_node *build_direct_form(zend_string *text);
-bool evaluate_directly(direct_node *form, zval *result);
+/* The built form of a statement (statement_form.h) */
 void release_direct_form(direct_node *form);
 
 /* The frame whose scope code at a breakpoint runs in, as eval finds it:
@@ -101,6 +96,23 @@ inline zend_execute_data *breakpoint_scope_frame()
 		frame = frame->prev_execute_data;
 	}
 	return frame;
+}
+
+/* Inline, as the trigger gate runs it at every hit: the quiet evaluator
+ * first, then the complete one. */
+inline bool evaluate_condition(zend_string *condition, compiled_code *code)
+{
+	if (condition == nullptr) {
+		return true;
+	}
+	bool truth;
+	if (code->direct != nullptr && !EG(exception)) {
+		zend_execute_data *frame = breakpoint_scope_frame();
+		if (frame != nullptr && evaluate_truth_quietly(code->direct, frame, &truth)) {
+			return truth;
+		}
+	}
+	return evaluate_condition_completely(condition, code);
 }
 
 #endif

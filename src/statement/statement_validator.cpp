@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-/* How deeply a statement may nest. The engine compiles expressions
+/* How deeply a statement may nest. Its form is built and evaluated
  * recursively, so a statement nested some hundred thousand levels deep would
  * exhaust the stack when it runs at a breakpoint; no real condition comes
  * near this. */
@@ -256,8 +256,8 @@ static bool is_refused_as_condition(zend_ast *condition, bool outer_is_full, uin
 }
 
 /* Forms the parser accepts but the compiler refuses with a fatal error, or
- * that write: they fail here, before they can end a request at a
- * breakpoint. */
+ * that write: no PHP code could run them, and a statement is accepted only
+ * when it means what it would mean as PHP code. */
 static bool refused_by_compiler(zend_ast *node)
 {
 	switch (node->kind) {
@@ -290,6 +290,9 @@ static bool refused_by_compiler(zend_ast *node)
 		case ZEND_AST_CONDITIONAL:
 			return is_refused_as_condition(node->child[0], node->child[1] != nullptr, 0);
 		case ZEND_AST_ARRAY: {
+			if (node->attr == ZEND_ARRAY_SYNTAX_LIST) {
+				return true; /* list() is only for assignments */
+			}
 			zend_ast_list *elements = zend_ast_get_list(node);
 			for (uint32_t i = 0; i < elements->children; i++) {
 				if (elements->child[i] == nullptr) {

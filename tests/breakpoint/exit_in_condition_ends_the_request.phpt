@@ -3,6 +3,7 @@ exit() in application code that a condition reaches ends the request
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
+moorlantern_debugger.function_whitelist=stop_here
 moorlantern_debugger.max_time=100000
 --ENV--
 WHICH=condition

@@ -16,6 +16,8 @@ print_verdicts([
     '$a ? $b : $c',
     '$a ?: $b',
     '[1, 2]',
+    'list($a, $b)',
+    'array(1, list($a))',
     '$o->p',
     '$o?->p',
     'Foo::BAR',
@@ -109,6 +111,8 @@ isset($a['k']) && !empty($b) => pass
 $a ? $b : $c => pass
 $a ?: $b => pass
 [1, 2] => pass
+list($a, $b) => fail [Unable to compile condition.]
+array(1, list($a)) => fail [Condition contains invalid operations]
 $o->p => pass
 $o?->p => pass
 Foo::BAR => pass

@@ -1,5 +1,5 @@
 --TEST--
-Conditions and logpoint expressions compiled once per request behave at every hit as at the first
+Conditions and logpoint expressions built once per request behave at every hit as at the first
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
