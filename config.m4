@@ -17,7 +17,7 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
     src/core/request_accounting.cpp src/core/injected_breakpoints.cpp
     src/core/cache_invalidation.cpp src/core/message_containment.cpp src/core/memory_limit.cpp
     src/statement/statement_module.cpp src/statement/statement_parser.cpp
-    src/statement/statement_validator.cpp src/statement/call_arguments.cpp
+    src/statement/statement_validator.cpp src/statement/call_arguments.cpp src/statement/call_guards.cpp
     src/statement/function_whitelist.cpp src/statement/compiled_code.cpp
     src/statement/direct_evaluation.cpp src/statement/scope_evaluation.cpp
     src/breakpoint/breakpoint_registration.cpp src/breakpoint/trigger_gate.cpp

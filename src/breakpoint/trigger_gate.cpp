@@ -132,6 +132,14 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	if (limit_opened) {
 		open_memory_limit_for_firing(firing_room);
 	}
+	/* What is left of both budgets, for the guards of the calls that the
+	 * condition and the expressions make. With time spent, the budget that
+	 * over_time_budget() worked out is current. */
+	const double time_left =
+		(MLDG_BREAKPOINT(time_spent) > 0.0 ? MLDG_BREAKPOINT(time_budget_seconds) : time_budget())
+		- MLDG_BREAKPOINT(time_spent);
+	set_evaluation_budget(started + time_left,
+	                      budget_left > SIZE_MAX - memory_before ? SIZE_MAX : memory_before + budget_left);
 	const bool met = evaluate_condition(record->condition, &record->compiled_condition);
 	if (met) {
 		fire(execute_data, record);

@@ -40,7 +40,8 @@ struct direct_node {
 	direct_node *left;  /* operand, container, condition */
 	direct_node *right; /* operand, key, the "then" value (null for ?:) */
 	direct_node *otherwise;
-	zval value;        /* DIRECT_LITERAL value; DIRECT_NEGATE factor; DIRECT_THIS: the object, borrowed */
+	zval value;        /* DIRECT_LITERAL value; DIRECT_NEGATE factor; DIRECT_THIS: the object, borrowed;
+	                    * DIRECT_STRLEN, DIRECT_COUNT: the engine function, for its guards */
 	zend_string *name; /* variable, constant or property name */
 	uint32_t slot;     /* DIRECT_VARIABLE: last slot found for the name */
 };
@@ -183,6 +184,15 @@ static direct_node *build_call(zend_ast *ast)
 	}
 	direct_node *node = new_direct_node(kind);
 	node->left = argument;
+	/* The engine's function, for the guards of the call. */
+	zend_function *function = static_cast<zend_function *>(
+		zend_hash_str_find_ptr(EG(function_table), kind == DIRECT_STRLEN ? "strlen" : "count",
+	                               kind == DIRECT_STRLEN ? sizeof("strlen") - 1 : sizeof("count") - 1));
+	if (function == nullptr) {
+		release_direct_form(node);
+		return nullptr;
+	}
+	ZVAL_PTR(&node->value, function);
 	return node;
 }
 
@@ -796,7 +806,12 @@ static bool evaluate_node(direct_node *node, zend_execute_data *frame, zval *res
 				return false;
 			}
 			bool done = false;
-			if (node->kind == DIRECT_STRLEN && Z_TYPE_P(operand) == IS_STRING) {
+			zend_string *refusal = nullptr;
+			if (check_call_guards(static_cast<zend_function *>(Z_PTR(node->value)), 1, operand, &refusal)
+			    == FAILURE) {
+				/* the call is left to the compiled code */
+				zend_string_release(refusal);
+			} else if (node->kind == DIRECT_STRLEN && Z_TYPE_P(operand) == IS_STRING) {
 				ZVAL_LONG(result, static_cast<zend_long>(Z_STRLEN_P(operand)));
 				done = true;
 			} else if (node->kind == DIRECT_COUNT && Z_TYPE_P(operand) == IS_ARRAY) {
