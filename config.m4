@@ -24,7 +24,7 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
     src/breakpoint/budget_settings.cpp
     src/ast/injection_hook.cpp
     src/snapshot/snapshot_registry.cpp src/snapshot/snapshot_capture.cpp
-    src/snapshot/snapshot_delivery.cpp
+    src/snapshot/snapshot_delivery.cpp src/snapshot/snapshot_values.cpp src/snapshot/snapshot_settings.cpp
     src/logpoint/logpoint_registry.cpp src/logpoint/logpoint_firing.cpp"
 
   dnl The include folders are the extension's own: in a build inside php-src

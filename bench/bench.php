@@ -108,13 +108,15 @@ $add('call over budget, per pass', 'Ir', 'over budget', 'trim(\'inactive\')',
     compare(fn() => per_unit($overBudget, ['MODE' => 'over_budget'], 'PASSES', 22000, 2000), fn() => $perPass('floor')), 1.2);
 $add('logpoint, 2 expressions, firing, per pass', 'Ir', 'logpoint', 'sprintf + []', compare(fn() => $perPass('logpoint'), fn() => $perPass('by_hand_message')), 2.0);
 $add('logpoint, false condition, per pass', 'Ir', 'logpoint', 'by hand + call', compare(fn() => $perPass('false_condition'), fn() => $perPass('by_hand_condition')), 2.0);
-// 7: a capture ten frames deep, ten locals each. The snapshot runs count the
-// capture alone (less a run that only registers the snapshots), kept until
-// the request ends or dropped after use as the hand-written capture is.
+// 7: a capture ten frames deep, ten locals each, detached: the snapshot's
+// copy against json_encode() of the backtrace and the locals. The snapshot
+// runs count the capture alone (less a run that only registers the
+// snapshots), kept until the request ends or dropped after use as the
+// hand-written capture is.
 $snapshot = php_command($php, $ext, $configs['loaded'], $budget, "$workloads/snapshot.php");
 $perCapture = fn(string $mode, string $keep) => per_unit($snapshot, ['MODE' => $mode, 'KEEP' => $keep], 'CAPTURES', 101, 1);
 foreach (['1' => 'kept', '0' => 'dropped after use'] as $keep => $how) {
-    $add("snapshot capture, 10 x 10 locals, $how", 'Ir', 'snapshot', 'backtrace+vars',
+    $add("snapshot capture, 10 x 10 locals, $how", 'Ir', 'snapshot', 'json by hand',
         compare(fn() => $perCapture('snapshot', $keep) - $perCapture('register', $keep), fn() => $perCapture('by_hand', $keep)), 1.0);
 }
 $register = $perCapture('register', '1');

@@ -28,6 +28,7 @@ static PHP_MINIT_FUNCTION(moorlantern_debugger) noexcept
 	/* The settings in the order the information page lists them. */
 	statement_module_init(type, module_number);
 	breakpoint_module_init(type, module_number);
+	snapshot_module_init(type, module_number);
 	core_module_init();
 	ast_module_init();
 	return SUCCESS;

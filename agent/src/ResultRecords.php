@@ -9,6 +9,9 @@ namespace Moorlantern\Agent;
  *
  *     {"type": "snapshot", "id", "time", "file", "line", "request", "snapshot"}
  *     {"type": "log", "id", "time", "level", "message", "file", "line", "request"}
+ *
+ * A log line has "expressionErrors" (expression key => first message) when
+ * an expression warned or failed; a snapshot has it inside "snapshot".
  */
 final class ResultRecords
 {
@@ -27,7 +30,8 @@ final class ResultRecords
     public function addMessage(string $id, string $level, string $message, array $context): void
     {
         $this->messages[] = ['id' => $id, 'time' => microtime(true), 'level' => $level,
-            'message' => $message, 'file' => $context['filename'], 'line' => $context['line']];
+            'message' => $message, 'file' => $context['filename'], 'line' => $context['line']]
+            + (isset($context['expressionErrors']) ? ['expressionErrors' => (object) $context['expressionErrors']] : []);
     }
 
     /** A snapshot of the extension's, taken by the breakpoint, written within the limits. */

@@ -6,9 +6,12 @@ namespace Moorlantern\Agent;
 /**
  * Turns captured values into JSON-ready data within the limits: a nesting
  * depth, a number of items per array or object, a string length, and a total
- * size per snapshot. Objects are shown by class and properties without
- * calling any of their methods; values whose variable, key or property name
- * looks like a secret are replaced. Whatever is left out says so.
+ * size per snapshot. Values arrive detached, as the extension records them
+ * (its README, "What the agent gets"): scalars, strings and arrays, and
+ * descriptions (arrays whose first key is "@kind") of objects, resources,
+ * objects and arrays met again, and of whatever the extension cut. Values
+ * whose variable, key or property name looks like a secret are replaced.
+ * Whatever is left out, by the extension or here, says so.
  */
 final class Serializer
 {
@@ -16,8 +19,6 @@ final class Serializer
     public const SIZE_CUT = '[cut: snapshot size limit]';
 
     private int $remaining;
-    /** @var array<int, true> objects on the path from the root to the value being written */
-    private array $path = [];
 
     public function __construct(private readonly Limits $limits)
     {
@@ -44,7 +45,12 @@ final class Serializer
         foreach ($snapshot['evaluatedExpressions'] as $text => $value) {
             $expressions[(string) $text] = $serializer->named((string) $text, $value);
         }
-        return ['id' => $snapshot['id'], 'frames' => $frames, 'expressions' => (object) $expressions];
+        $errors = [];
+        foreach ($snapshot['expressionErrors'] ?? [] as $text => $message) {
+            $errors[(string) $text] = $serializer->value((string) $message);
+        }
+        return ['id' => $snapshot['id'], 'frames' => $frames, 'expressions' => (object) $expressions]
+            + ($errors === [] ? [] : ['expressionErrors' => (object) $errors]);
     }
 
     /** A value under a name (a variable, key, property or expression text). */
@@ -62,68 +68,81 @@ final class Serializer
             return self::SIZE_CUT;
         }
         return match (true) {
-            is_string($value) => $this->string($value),
-            is_array($value) => $this->array($value, $depth),
-            is_object($value) => $this->object($value, $depth),
+            is_string($value) => $this->string($value, strlen($value)),
+            is_array($value) && array_key_exists('@kind', $value) => $this->described($value, $depth),
+            is_array($value) => $this->array($value, count($value), $depth),
             is_float($value) && !is_finite($value) => $this->charge((string) $value),
-            is_resource($value) => $this->charge('[resource: ' . get_resource_type($value) . ']'),
             is_scalar($value) || $value === null => $this->charge($value),
-            default => $this->charge('[' . get_debug_type($value) . ']'), // closed resources
+            default => $this->charge('[' . get_debug_type($value) . ']'),
         };
     }
 
-    private function string(string $value): string
+    /** A description of the extension's. */
+    private function described(array $value, int $depth): mixed
     {
-        if (strlen($value) <= $this->limits->string) {
-            return $this->charge($value);
-        }
-        return $this->charge(substr($value, 0, $this->limits->string) . '…[cut: ' . strlen($value) . ' bytes]');
+        return match ($value['@kind']) {
+            'string' => $this->string($value['value'], $value['length']),
+            'array' => $this->array($value['items'], $value['count'] ?? count($value['items']), $depth),
+            'object' => $this->object($value, $depth),
+            'ref' => $this->charge($value['to'] === 'object' ? "[ref: {$value['class']} #{$value['id']}]" : '[cycle: array]'),
+            'resource' => $this->charge(isset($value['closed']) ? '[resource (closed)]' : "[resource: {$value['type']}]"),
+            default => $this->charge('[' . $value['@kind'] . ']'),
+        };
     }
 
-    private function array(array $value, int $depth): mixed
+    /** The bytes of a string that the extension kept, of $length in all. */
+    private function string(string $kept, int $length): string
     {
-        if ($depth >= $this->limits->depth) {
-            return $this->charge('[cut: array of ' . count($value) . ' items]');
+        if ($length === strlen($kept) && $length <= $this->limits->string) {
+            return $this->charge($kept);
+        }
+        return $this->charge(substr($kept, 0, $this->limits->string) . '…[cut: ' . $length . ' bytes]');
+    }
+
+    /** The items the extension kept of an array of $count items. */
+    private function array(array $items, int $count, int $depth): mixed
+    {
+        if ($depth >= $this->limits->depth || ($items === [] && $count > 0)) {
+            return $this->charge('[cut: array of ' . $count . ' items]');
         }
         $this->charge(null);
         $out = [];
         $shown = 0;
-        foreach ($value as $key => $item) {
+        foreach ($items as $key => $item) {
             if ($shown === $this->limits->items) {
-                $out['…'] = $this->charge('[cut: ' . (count($value) - $shown) . ' more items]');
                 break;
             }
             $out[$key] = $this->named((string) $key, $item, $depth + 1);
             $shown++;
         }
+        if ($shown < $count) {
+            $out['…'] = $this->charge('[cut: ' . ($count - $shown) . ' more items]');
+        }
         return array_is_list($out) ? $out : (object) $out;
     }
 
-    private function object(object $value, int $depth): mixed
+    /** An object's description: class, handle and properties by their mangled names. */
+    private function object(array $value, int $depth): mixed
     {
-        $class = get_class($value);
-        $id = spl_object_id($value);
-        if (isset($this->path[$id])) {
-            return $this->charge("[cycle: $class #$id]");
+        $class = $value['class'];
+        $count = $value['count'] ?? count($value['properties']);
+        if ($depth >= $this->limits->depth || ($value['properties'] === [] && $count > 0)) {
+            return $this->charge("[cut: $class #{$value['id']}]");
         }
-        if ($depth >= $this->limits->depth) {
-            return $this->charge("[cut: $class #$id]");
-        }
-        $this->path[$id] = true;
         $this->charge($class);
         $out = ['@class' => $class];
-        $properties = get_mangled_object_vars($value);
         $shown = 0;
-        foreach ($properties as $mangled => $property) {
+        foreach ($value['properties'] as $mangled => $property) {
             if ($shown === $this->limits->items) {
-                $out['…'] = $this->charge('[cut: ' . (count($properties) - $shown) . ' more properties]');
                 break;
             }
             [$name, $owner] = self::propertyName((string) $mangled);
             $out[isset($out[$name]) ? "$name ($owner)" : $name] = $this->named($name, $property, $depth + 1);
             $shown++;
         }
-        unset($this->path[$id]);
+        if ($shown < $count) {
+            $out['…'] = $this->charge('[cut: ' . ($count - $shown) . ' more properties]');
+        }
         return (object) $out;
     }
 

@@ -1,8 +1,11 @@
 <?php
 // A capture ten frames deep with ten locals in each frame. MODE=snapshot
 // fires CAPTURES snapshots at the bottom, with the innermost frame's locals
-// (maxDepth 1) and lists them; MODE=by_hand takes debug_backtrace() and
-// get_defined_vars() there as often. With KEEP=1 both keep what they took
+// (maxDepth 1) and lists them; MODE=by_hand makes the same detached copy in
+// plain PHP there as often: json_encode() of the frames of
+// debug_backtrace(DEBUG_BACKTRACE_IGNORE_ARGS) and of the innermost frame's
+// get_defined_vars(), which hold nothing of the application either. With
+// KEEP=1 both keep what they took
 // until the script ends (where the engine frees the request's memory in one
 // go); with KEEP=0 both drop it after use, paying for freeing it.
 // MODE=register only registers the snapshots: less that run, a snapshot run
@@ -36,9 +39,9 @@ function level(int $depth)
         if (MODE === 'snapshot') {
             moorlantern_debugger_snapshot("s$n");
         } elseif (KEEP) {
-            Taken::$all[] = [debug_backtrace(), get_defined_vars()];
+            Taken::$all[] = [json_encode(debug_backtrace(DEBUG_BACKTRACE_IGNORE_ARGS)), json_encode(get_defined_vars())];
         } else {
-            Taken::$count += count([debug_backtrace(), get_defined_vars()]) - 1;
+            Taken::$count += count([json_encode(debug_backtrace(DEBUG_BACKTRACE_IGNORE_ARGS)), json_encode(get_defined_vars())]) - 1;
         }
     }
     return $a + $n;

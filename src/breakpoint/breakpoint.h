@@ -12,6 +12,7 @@ struct mld_breakpoint_globals {
 	double time_spent;          /* seconds spent in trigger calls this request */
 	uint64_t memory_used;       /* bytes of engine memory growth charged to breakpoints */
 	uint64_t memory_listed;     /* bytes of the listings made for the agent */
+	uint64_t raise_due_at;      /* held bytes at which the memory_limit raise changes next */
 	uint64_t max_memory;        /* memory budget of a request, bytes */
 	double max_time;            /* the max_time setting, milliseconds */
 	double max_time_percentage; /* the max_time_percentage setting */
@@ -60,6 +61,7 @@ bool finish_registration(zend_string *full_path, zend_string *registered_id);
 typedef void (*firing_step)(zend_execute_data *frame, breakpoint_record *record);
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
                       firing_step fire);
+zend_result call_agent_callback(zval *callback, zval *result, uint32_t argc, zval *argv);
 void report_callback_outcome(zend_result called, const char *warning);
 size_t open_memory_limit_for_listing();
 void close_memory_limit_after_listing(size_t memory_before);

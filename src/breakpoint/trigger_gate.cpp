@@ -47,6 +47,30 @@ static bool over_time_budget()
 	return spent > MLDG_BREAKPOINT(time_budget_seconds);
 }
 
+/* The engine holds a closure for the length of a call and makes it a root
+ * of the cycle collector when it lets go. Held here too (the callback may
+ * register its breakpoint again, which frees the record), it is no garbage
+ * then: taking it out of the collector's buffer again, and letting go of it
+ * without putting it back, leaves gc_status() as the application left it. */
+zend_result call_agent_callback(zval *callback, zval *result, uint32_t argc, zval *argv)
+{
+	zend_object *closure = Z_TYPE_P(callback) == IS_OBJECT ? Z_OBJ_P(callback) : nullptr;
+	const bool was_buffered = closure != nullptr && GC_INFO(closure) != 0;
+	if (closure != nullptr) {
+		GC_ADDREF(closure);
+	}
+	const zend_result called = call_user_function(nullptr, nullptr, callback, result, argc, argv);
+	if (closure != nullptr) {
+		if (!was_buffered && GC_INFO(closure) != 0) {
+			gc_remove_from_buffer(reinterpret_cast<zend_refcounted *>(closure));
+		}
+		if (GC_DELREF(closure) == 0) {
+			zend_objects_store_del(closure);
+		}
+	}
+	return called;
+}
+
 /* After an agent's callback: one warning when the call failed, one when it
  * left an exception (which is discarded first). Both are judged right after
  * the call, before a warning can run an error handler that throws. */
@@ -66,8 +90,6 @@ void report_callback_outcome(zend_result called, const char *warning)
 	discard_exception();
 }
 
-/* A breakpoint does not fire within this much of memory_limit. */
-static const size_t MEMORY_LIMIT_MARGIN = 2 * 1024 * 1024;
 
 /* Request start: nothing spent, nothing firing. */
 void breakpoint_request_init()
@@ -75,6 +97,7 @@ void breakpoint_request_init()
 	MLDG_BREAKPOINT(time_spent) = 0.0;
 	MLDG_BREAKPOINT(memory_used) = 0;
 	MLDG_BREAKPOINT(memory_listed) = 0;
+	MLDG_BREAKPOINT(raise_due_at) = 0;
 	MLDG_BREAKPOINT(firing) = false;
 	MLDG_BREAKPOINT(time_budget_known) = false;
 }
@@ -93,11 +116,6 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 		RETURN_FALSE;
 	}
 	if (over_time_budget() || MLDG_BREAKPOINT(memory_used) > MLDG_BREAKPOINT(max_memory)) {
-		RETURN_FALSE;
-	}
-	/* Close to memory_limit nothing fires, as over the budget. */
-	const size_t memory_room = memory_limit_room();
-	if (memory_room < MEMORY_LIMIT_MARGIN) {
 		RETURN_FALSE;
 	}
 	/* A breakpoint reached while another one fires (from a callback, or a
@@ -120,17 +138,31 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	/* Read after the lookup, which allocates nothing: only firings are
 	 * charged memory. */
 	const uint64_t memory_before = zend_memory_usage(0);
-
 	MLDG_BREAKPOINT(firing) = true;
-	/* Where the limit leaves less room than the rest of the budget, it is
-	 * raised while the breakpoint fires: a firing never exhausts the
-	 * request. */
 	const uint64_t budget_left = MLDG_BREAKPOINT(max_memory) - MLDG_BREAKPOINT(memory_used);
-	const size_t firing_room =
-		budget_left > SIZE_MAX - MEMORY_LIMIT_MARGIN ? SIZE_MAX : budget_left + MEMORY_LIMIT_MARGIN;
-	const bool limit_opened = memory_room < firing_room;
-	if (limit_opened) {
-		open_memory_limit_for_firing(firing_room);
+	bool limit_opened = false;
+	if (UNEXPECTED(memory_before >= MLDG_CORE(memory_watch_level))) {
+		/* Close to memory_limit nothing fires, as over the budget. The room
+		 * is judged from the memory in use, which the engine's chunks exceed
+		 * by their free space: one chunk is allowed for that. */
+		const size_t engine_limit = MLDG_CORE(engine_memory_limit);
+		const size_t memory_room = memory_before < engine_limit ? engine_limit - memory_before : 0;
+		if (memory_room < MEMORY_LIMIT_MARGIN + ZEND_MM_CHUNK_SIZE) {
+			MLDG_BREAKPOINT(firing) = false;
+			charge_time(started);
+			RETURN_FALSE;
+		}
+		/* Where the limit leaves less room than the rest of the budget (16
+		 * MB at most: with max_memory=-1 it has no bound of its own), it is
+		 * raised while the breakpoint fires, so that a firing does not
+		 * exhaust the request. */
+		const size_t firing_room =
+			(budget_left < FIRING_HEADROOM_CAP ? static_cast<size_t>(budget_left) : FIRING_HEADROOM_CAP)
+			+ MEMORY_LIMIT_MARGIN;
+		limit_opened = memory_room < firing_room + ZEND_MM_CHUNK_SIZE;
+		if (limit_opened) {
+			open_memory_limit_for_firing(firing_room);
+		}
 	}
 	/* What is left of both budgets, for the guards of the calls that the
 	 * condition and the expressions make. With time spent, the budget that
@@ -150,14 +182,19 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	MLDG_BREAKPOINT(firing) = false;
 
 	charge_time(started);
+	if (!met && !limit_opened) {
+		RETURN_FALSE;
+	}
 	const uint64_t memory_after = zend_memory_usage(0);
-	if (met && memory_after > memory_before) {
+	const bool grew = met && memory_after > memory_before;
+	if (grew) {
 		MLDG_BREAKPOINT(memory_used) += memory_after - memory_before;
 	}
 	/* What breakpoints hold does not count against the application's
 	 * limit. */
-	if (limit_opened || (met && memory_after > memory_before)) {
-		close_memory_limit_after_firing(MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_listed));
+	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_listed);
+	if (limit_opened || (grew && held >= MLDG_BREAKPOINT(raise_due_at))) {
+		MLDG_BREAKPOINT(raise_due_at) = close_memory_limit_after_firing(held);
 	}
 	if (!met) {
 		RETURN_FALSE;
@@ -186,6 +223,6 @@ void close_memory_limit_after_listing(size_t memory_before)
 	}
 	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_listed);
 	if (held != 0) {
-		close_memory_limit_after_firing(held);
+		MLDG_BREAKPOINT(raise_due_at) = close_memory_limit_after_firing(held);
 	}
 }

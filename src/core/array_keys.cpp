@@ -36,6 +36,21 @@ void array_keys_module_init()
 	array_keys.source_root = permanent_key("sourceRoot");
 	array_keys.callback = permanent_key("callback");
 	array_keys.max_depth = permanent_key("maxDepth");
+	array_keys.kind = permanent_key("@kind");
+	array_keys.cut = permanent_key("cut");
+	array_keys.count = permanent_key("count");
+	array_keys.items = permanent_key("items");
+	array_keys.class_name = permanent_key("class");
+	array_keys.properties = permanent_key("properties");
+	array_keys.length = permanent_key("length");
+	array_keys.type = permanent_key("type");
+	array_keys.to = permanent_key("to");
+	array_keys.closed = permanent_key("closed");
+	array_keys.kind_string = permanent_key("string");
+	array_keys.kind_array = permanent_key("array");
+	array_keys.kind_object = permanent_key("object");
+	array_keys.kind_ref = permanent_key("ref");
+	array_keys.kind_resource = permanent_key("resource");
 }
 
 /* Adds under a key that the array does not hold yet. */

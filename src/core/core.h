@@ -18,6 +18,8 @@ struct mld_core_globals {
 	error_containment *containment; /* the innermost containment of errors, or null */
 	size_t memory_limit_allowance;  /* what breakpoints hold, in whole chunks */
 	size_t memory_limit_raise;      /* added to the engine's memory limit now */
+	size_t engine_memory_limit;     /* memory_limit plus the raise; 0 when there is no limit */
+	size_t memory_watch_level;      /* below this much memory in use, the limit is far: see MEMORY_WATCH_DISTANCE */
 	bool opcache_enabled;           /* opcode-cache invalidation available this request */
 	HashTable *placed_breakpoints;  /* full path => ids this request's latest compilation placed */
 };
@@ -34,6 +36,10 @@ struct array_key_strings {
 		*message, *timestamp, *level, *expression_errors;
 	/* the keys of the options arrays of the registration functions */
 	zend_string *snapshot_id, *condition, *expressions, *source_root, *callback, *max_depth;
+	/* the keys of the descriptions in captured values, and the kinds they
+	 * name under "@kind" */
+	zend_string *kind, *cut, *count, *items, *class_name, *properties, *length, *type, *to, *closed;
+	zend_string *kind_string, *kind_array, *kind_object, *kind_ref, *kind_resource;
 };
 extern array_key_strings array_keys;
 void array_keys_module_init();
@@ -140,9 +146,15 @@ void memory_limit_module_init();
 void memory_limit_module_shutdown();
 void memory_limit_request_init();
 void memory_limit_request_shutdown();
-size_t memory_limit_room(); /* bytes left under the limit, as the engine counts them */
 void open_memory_limit_for_firing(size_t headroom);
-void close_memory_limit_after_firing(size_t held_by_breakpoints);
+/* How far from the engine's limit a breakpoint may fire without looking
+ * closer: the most a firing is given (16 MB), the margin within which
+ * nothing fires (2 MB) and a chunk of the engine's allocator for the free
+ * space of its chunks. */
+static const size_t FIRING_HEADROOM_CAP = 16 * 1024 * 1024;
+static const size_t MEMORY_LIMIT_MARGIN = 2 * 1024 * 1024;
+static const size_t MEMORY_WATCH_DISTANCE = FIRING_HEADROOM_CAP + MEMORY_LIMIT_MARGIN + 2 * 1024 * 1024;
+size_t close_memory_limit_after_firing(size_t held_by_breakpoints); /* next held amount that changes it */
 zend_string *correct_memory_limit_message(int type, zend_string *message);
 
 /* Which breakpoint ids each file's cached code carries, for the whole

@@ -44,26 +44,27 @@ static void set_engine_memory_limit(size_t limit)
 	zend_set_memory_limit(zend_memory_usage(true));
 }
 
+/* The limit the engine applies, as the trigger gate reads it: 0 for none. */
+static void note_engine_memory_limit()
+{
+	const size_t limit = application_memory_limit();
+	const size_t engine_limit = limit == 0 ? 0 : add_capped(limit, MLDG_CORE(memory_limit_raise));
+	MLDG_CORE(engine_memory_limit) = engine_limit;
+	MLDG_CORE(memory_watch_level) = engine_limit == 0 ? SIZE_MAX
+		: engine_limit > MEMORY_WATCH_DISTANCE    ? engine_limit - MEMORY_WATCH_DISTANCE
+							  : 0;
+}
+
 static void apply_memory_limit_raise(size_t raise)
 {
 	const size_t limit = application_memory_limit();
 	const size_t before = MLDG_CORE(memory_limit_raise);
 	MLDG_CORE(memory_limit_raise) = raise;
+	note_engine_memory_limit();
 	if (limit == 0 || raise == before) {
 		return;
 	}
 	set_engine_memory_limit(add_capped(limit, raise));
-}
-
-size_t memory_limit_room()
-{
-	const size_t limit = application_memory_limit();
-	if (limit == 0) {
-		return SIZE_MAX;
-	}
-	const size_t allowed = add_capped(limit, MLDG_CORE(memory_limit_raise));
-	const size_t used = zend_memory_usage(true);
-	return used < allowed ? allowed - used : 0;
 }
 
 void open_memory_limit_for_firing(size_t headroom)
@@ -71,14 +72,26 @@ void open_memory_limit_for_firing(size_t headroom)
 	apply_memory_limit_raise(add_capped(MLDG_CORE(memory_limit_allowance), headroom));
 }
 
-void close_memory_limit_after_firing(size_t held_by_breakpoints)
+/* Whole megabytes, so that the engine's limit changes once per megabyte
+ * held, not at every firing. */
+static const size_t allowance_step = 1024 * 1024;
+
+size_t close_memory_limit_after_firing(size_t held_by_breakpoints)
 {
 	/* What breakpoints hold is spread over the engine's chunks among the
 	 * application's data: one chunk more keeps a large block of the
 	 * application from failing for want of a contiguous run. */
-	MLDG_CORE(memory_limit_allowance) =
-		held_by_breakpoints == 0 ? 0 : add_capped(held_by_breakpoints, ZEND_MM_CHUNK_SIZE);
-	apply_memory_limit_raise(MLDG_CORE(memory_limit_allowance));
+	size_t allowance = 0;
+	if (held_by_breakpoints != 0) {
+		const size_t steps = held_by_breakpoints / allowance_step + 1;
+		allowance = steps > (SIZE_MAX - ZEND_MM_CHUNK_SIZE) / allowance_step
+			? SIZE_MAX
+			: steps * allowance_step + ZEND_MM_CHUNK_SIZE;
+	}
+	MLDG_CORE(memory_limit_allowance) = allowance;
+	apply_memory_limit_raise(allowance);
+	/* the allowance changes again once this much is held */
+	return held_by_breakpoints / allowance_step * allowance_step + allowance_step;
 }
 
 /* "Allowed memory size of N bytes exhausted ..." names the engine's limit,
@@ -110,6 +123,9 @@ static ZEND_INI_MH(memory_limit_on_modify) noexcept
 	if (changed == SUCCESS && stage == ZEND_INI_STAGE_RUNTIME && limit != 0 && MLDG_CORE(memory_limit_raise) != 0) {
 		set_engine_memory_limit(add_capped(limit, MLDG_CORE(memory_limit_raise)));
 	}
+	if (changed == SUCCESS) {
+		note_engine_memory_limit();
+	}
 	return changed;
 }
 
@@ -140,6 +156,7 @@ void memory_limit_request_init()
 {
 	MLDG_CORE(memory_limit_allowance) = 0;
 	MLDG_CORE(memory_limit_raise) = 0;
+	note_engine_memory_limit();
 }
 
 /* Once the breakpoints' messages and snapshots are freed: the rest of the

@@ -190,7 +190,7 @@ static zend_result run_logpoint_callback(zval *callback, message_record *message
 	add_new_long(&arguments[2], array_keys.line, message->lineno);
 	add_expression_errors(&arguments[2], message);
 	ZVAL_UNDEF(&result);
-	const zend_result called = call_user_function(nullptr, nullptr, callback, &result, 3, arguments);
+	const zend_result called = call_agent_callback(callback, &result, 3, arguments);
 	for (zval &argument : arguments) {
 		zval_ptr_dtor(&argument);
 	}

@@ -2,7 +2,8 @@
  * locals of the innermost frames and the watch expressions. A frame and a
  * local are captured straight into the arrays the agent receives (see
  * snapshot_delivery.cpp), once; listing then shares them by reference
- * counting. Values are shared the same way, never copied. */
+ * counting. Values are recorded as copies that hold nothing of the
+ * application (snapshot_values.cpp). */
 #include "breakpoint/breakpoint.h"
 #include "module_globals.h"
 #include "snapshot/snapshot.h"
@@ -37,15 +38,16 @@ static zend_string *hex_id(uint64_t value)
 	return id;
 }
 
-/* "id" tells values apart: equal strings have equal ids, a shared array
- * has one id wherever it is captured, an object its object hash. Taken at
- * capture, while the local holds its own reference to the value, so it is
- * the id the value has for as long as the snapshot exists. */
-static zend_string *value_id(zval *value)
+/* "id" tells values apart: equal strings have equal ids (a hash computed
+ * on our copy), a shared array has one id wherever it is captured (the
+ * address of the application's array, which cannot change while the
+ * firing runs), an object its object hash. A PHP reference has the id of
+ * its value. */
+static zend_string *value_id(zval *value, zval *recorded)
 {
 	switch (Z_TYPE_P(value)) {
 		case IS_STRING:
-			return hex_id(static_cast<size_t>(zend_string_hash_val(Z_STR_P(value))));
+			return hex_id(static_cast<size_t>(recorded_string_hash(recorded)));
 		case IS_ARRAY:
 			return hex_id(reinterpret_cast<size_t>(Z_ARR_P(value)));
 		case IS_OBJECT:
@@ -55,26 +57,23 @@ static zend_string *value_id(zval *value)
 	}
 }
 
-/* The local array of one captured variable: "name", "value" with a
- * reference of its own (a variable reached through an indirect slot is read
- * where it points; one not assigned yet is null), and "id" for a string,
- * an array or an object. */
-static void create_variable(zval *local, zend_string *name, zval *value)
+/* The local array of one captured variable: "name", "value" recorded (a
+ * variable reached through an indirect slot is read where it points; one
+ * not assigned yet is null), and "id" for a string, an array or an
+ * object. */
+static void create_variable(zval *local, zend_string *name, zval *value, detached_copy *copy)
 {
 	while (Z_TYPE_P(value) == IS_INDIRECT) {
 		value = Z_INDIRECT_P(value);
 	}
 	HashTable *entries = new_keyed_array(local, 3);
+	mark_detached(entries);
 	zval entry;
 	ZVAL_STR(&entry, ZSTR_IS_INTERNED(name) ? name : zend_string_init(ZSTR_VAL(name), ZSTR_LEN(name), 0));
 	append_new_entry(entries, array_keys.name, &entry);
-	zval *stored = append_new_entry(entries, array_keys.value, value);
-	if (Z_TYPE_P(value) == IS_UNDEF) {
-		ZVAL_NULL(stored);
-		return;
-	}
-	Z_TRY_ADDREF_P(stored);
-	zend_string *id = value_id(stored);
+	detach_value(&entry, value, copy);
+	zval *recorded = append_new_entry(entries, array_keys.value, &entry);
+	zend_string *id = value_id(Z_ISREF_P(value) ? Z_REFVAL_P(value) : value, recorded);
 	if (id != nullptr) {
 		ZVAL_STR(&entry, id);
 		append_new_entry(entries, array_keys.id, &entry);
@@ -92,7 +91,7 @@ static uint32_t frame_local_count(zend_execute_data *frame)
  * code, functions whose variables were made reachable by name); otherwise
  * from the compiled variables, in their order, one not assigned yet as
  * null. */
-static void capture_locals(zend_execute_data *frame, zval *locals)
+static void capture_locals(zend_execute_data *frame, zval *locals, detached_copy *copy)
 {
 	const uint32_t count = frame_local_count(frame);
 	if (count == 0) {
@@ -100,11 +99,12 @@ static void capture_locals(zend_execute_data *frame, zval *locals)
 		return;
 	}
 	HashTable *list = new_list(locals, count);
+	mark_detached(list);
 	if (!(ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE)) {
 		const zend_op_array *code = &frame->func->op_array;
 		ZEND_HASH_FILL_PACKED(list) {
 			for (uint32_t i = 0; i < count; i++) {
-				create_variable(__fill_val, code->vars[i], ZEND_CALL_VAR_NUM(frame, i));
+				create_variable(__fill_val, code->vars[i], ZEND_CALL_VAR_NUM(frame, i), copy);
 				ZEND_HASH_FILL_NEXT();
 			}
 		} ZEND_HASH_FILL_END();
@@ -117,7 +117,7 @@ static void capture_locals(zend_execute_data *frame, zval *locals)
 		ZEND_HASH_FOREACH_KEY_VAL(frame->symbol_table, index, name, value) {
 			/* Entries with integer keys are named by the key's decimal form. */
 			zend_string *key = name != nullptr ? name : zend_long_to_str(static_cast<zend_long>(index));
-			create_variable(__fill_val, key, value);
+			create_variable(__fill_val, key, value, copy);
 			ZEND_HASH_FILL_NEXT();
 			if (name == nullptr) {
 				zend_string_release(key);
@@ -136,10 +136,11 @@ static bool is_recorded_frame(zend_execute_data *frame)
 /* The frame array: "function" (absent for top-level and evaluated code),
  * "filename", "line" of the call in progress (the trigger call's in the
  * breakpoint's frame) and "locals", an empty list past max_depth. */
-static void capture_stackframe(zval *into, zend_execute_data *frame, bool with_locals)
+static void capture_stackframe(zval *into, zend_execute_data *frame, bool with_locals, detached_copy *copy)
 {
 	zend_function *function = frame->func;
 	HashTable *entries = new_keyed_array(into, 4);
+	mark_detached(entries);
 	zval entry;
 	if (function->common.function_name != nullptr) {
 		ZVAL_STR_COPY(&entry, function->common.function_name);
@@ -151,7 +152,7 @@ static void capture_stackframe(zval *into, zend_execute_data *frame, bool with_l
 	append_new_entry(entries, array_keys.line, &entry);
 	zval *locals = append_new_entry(entries, array_keys.locals, &entry);
 	if (with_locals) {
-		capture_locals(frame, locals);
+		capture_locals(frame, locals, copy);
 	} else {
 		ZVAL_EMPTY_ARRAY(locals);
 	}
@@ -159,7 +160,7 @@ static void capture_stackframe(zval *into, zend_execute_data *frame, bool with_l
 
 /* The first max_depth recorded frames get their locals; 0 gives every frame
  * its locals, a negative depth none. */
-static void capture_stackframes(zend_execute_data *trigger_frame, snapshot_record *snapshot)
+static void capture_stackframes(zend_execute_data *trigger_frame, snapshot_record *snapshot, detached_copy *copy)
 {
 	uint32_t count = 0;
 	for (zend_execute_data *frame = trigger_frame; frame != nullptr; frame = frame->prev_execute_data) {
@@ -170,12 +171,13 @@ static void capture_stackframes(zend_execute_data *trigger_frame, snapshot_recor
 	}
 	zval_ptr_dtor(&snapshot->stackframes);
 	HashTable *list = new_list(&snapshot->stackframes, count);
+	mark_detached(list);
 	zend_long recorded = 0;
 	ZEND_HASH_FILL_PACKED(list) {
 		for (zend_execute_data *frame = trigger_frame; frame != nullptr; frame = frame->prev_execute_data) {
 			if (is_recorded_frame(frame)) {
 				capture_stackframe(__fill_val, frame,
-				                   snapshot->max_depth == 0 || recorded < snapshot->max_depth);
+				                   snapshot->max_depth == 0 || recorded < snapshot->max_depth, copy);
 				ZEND_HASH_FILL_NEXT();
 				recorded++;
 			}
@@ -195,16 +197,17 @@ static void record_expression_error(snapshot_record *snapshot, zend_string *expr
 }
 
 /* An expression that does not compile, or throws, is "ERROR" and leaves no
- * exception behind; the first result of a repeated text stays. Keyed as PHP
- * keys arrays: a text made of digits ("12") becomes the integer key PHP code
- * looks it up by. */
-static void evaluate_expressions(snapshot_record *snapshot)
+ * exception behind; the first result of a repeated text stays, recorded as
+ * a copy before the result is released. Keyed as PHP keys arrays: a text
+ * made of digits ("12") becomes the integer key PHP code looks it up by. */
+static void evaluate_expressions(snapshot_record *snapshot, detached_copy *copy)
 {
 	if (zend_hash_num_elements(snapshot->expressions) == 0) {
 		return;
 	}
 	zval_ptr_dtor(&snapshot->evaluated_expressions);
 	array_init_size(&snapshot->evaluated_expressions, zend_hash_num_elements(snapshot->expressions));
+	mark_detached(Z_ARRVAL(snapshot->evaluated_expressions));
 	zval *expression;
 	ZEND_HASH_FOREACH_VAL(snapshot->expressions, expression) {
 		zval result;
@@ -214,16 +217,17 @@ static void evaluate_expressions(snapshot_record *snapshot)
 		}
 		HashTable *results = Z_ARRVAL(snapshot->evaluated_expressions);
 		if (zend_symtable_find(results, Z_STR_P(expression)) == nullptr) {
-			zend_symtable_add_new(results, Z_STR_P(expression), &result);
+			zval recorded;
+			forget_seen_values(copy);
+			detach_value(&recorded, &result, copy);
+			zend_symtable_add_new(results, Z_STR_P(expression), &recorded);
 			if (reason != nullptr) {
 				record_expression_error(snapshot, Z_STR_P(expression), reason);
 			}
-		} else {
-			zval_ptr_dtor(&result);
-			if (reason != nullptr) {
-				zend_string_release(reason);
-			}
+		} else if (reason != nullptr) {
+			zend_string_release(reason);
 		}
+		release_result(&result);
 	} ZEND_HASH_FOREACH_END();
 }
 
@@ -235,8 +239,11 @@ static void capture_snapshot(zend_execute_data *frame, breakpoint_record *record
 	}
 	/* First, so that nothing run during capture captures it again. */
 	snapshot->fired = true;
-	capture_stackframes(frame, snapshot);
-	evaluate_expressions(snapshot);
+	detached_copy *copy = &MLDG_SNAPSHOT(copy);
+	begin_detached_copy(copy);
+	capture_stackframes(frame, snapshot, copy);
+	evaluate_expressions(snapshot, copy);
+	end_detached_copy(copy);
 	deliver_snapshot(snapshot);
 }
 

@@ -1,8 +1,8 @@
 /* Handing captured snapshots to the agent: at once to the snapshot's
  * callback, or collected for moorlantern_debugger_list_snapshots(). Every
  * array handed out holds references of its own, so PHP code may keep or
- * change it without touching the records; a captured PHP reference, though,
- * stays a reference to the application's variable. */
+ * change it without touching the records; the values in them are copies
+ * that hold nothing of the application. */
 #include "breakpoint/breakpoint.h"
 #include "module_globals.h"
 #include "snapshot/snapshot.h"
@@ -31,7 +31,7 @@ static zend_result run_snapshot_callback(zval *callback, snapshot_record *snapsh
 	zval argument, result;
 	snapshot_to_array(&argument, snapshot);
 	ZVAL_UNDEF(&result);
-	const zend_result called = call_user_function(nullptr, nullptr, callback, &result, 1, &argument);
+	const zend_result called = call_agent_callback(callback, &result, 1, &argument);
 	zval_ptr_dtor(&argument);
 	zval_ptr_dtor(&result);
 	return called;

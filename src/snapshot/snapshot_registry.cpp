@@ -22,6 +22,7 @@ void snapshots_request_init()
 /* The tables that only point at records go before the one that owns them. */
 void snapshots_request_shutdown()
 {
+	end_detached_copy(&MLDG_SNAPSHOT(copy)); /* left by a bailout during a capture */
 	free_request_table(&MLDG_SNAPSHOT(collected_snapshots));
 	free_request_table(&MLDG_SNAPSHOT(snapshots_by_file));
 	free_request_table(&MLDG_SNAPSHOT(snapshots_by_id));

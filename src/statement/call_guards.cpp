@@ -1122,7 +1122,13 @@ static zend_result check_budget(const char *name, const call_cost *cost, zend_st
 		const size_t used = zend_memory_usage(0);
 		const size_t ceiling = MLDG_STATEMENT(evaluation_memory_ceiling);
 		double room = ceiling > used ? static_cast<double>(ceiling - used) : 0.0;
-		room = MIN(room, static_cast<double>(memory_limit_room()));
+		/* The engine holds its chunks against memory_limit (raised while a
+		 * breakpoint fires): what they take in all is what counts. */
+		const size_t engine_limit = MLDG_CORE(engine_memory_limit);
+		if (engine_limit != 0) {
+			const size_t held = zend_memory_usage(1);
+			room = MIN(room, engine_limit > held ? static_cast<double>(engine_limit - held) : 0.0);
+		}
 		if (cost->bytes > room) {
 			return refuse(reason,
 			              "Error: %s() could need %.0f bytes, more than the %.0f left in the memory budget",

@@ -21,10 +21,11 @@ $scripts = [
     'slow.php' => "<?php\nusleep(500000);\necho 'slept';\n",
     'probe.php' => <<<'PHP'
         <?php
-        moorlantern_debugger_add_snapshot(__FILE__, 1, ['snapshotId' => 'spend', 'callback' => function () {
+        // No locals: the time spent is the callback's, not the copy of the superglobals.
+        moorlantern_debugger_add_snapshot(__FILE__, 1, ['snapshotId' => 'spend', 'maxDepth' => -1, 'callback' => function () {
             usleep((int) $_GET['us']);
         }]);
-        moorlantern_debugger_add_snapshot(__FILE__, 1, ['snapshotId' => 'next']);
+        moorlantern_debugger_add_snapshot(__FILE__, 1, ['snapshotId' => 'next', 'maxDepth' => -1]);
         moorlantern_debugger_snapshot('spend');
         echo moorlantern_debugger_snapshot('next') ? "within budget\n" : "over budget\n";
         PHP,

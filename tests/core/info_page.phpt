@@ -1,5 +1,5 @@
 --TEST--
-The information page shows support, version and the four settings
+The information page shows support, version and the settings
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
@@ -20,3 +20,7 @@ moorlantern_debugger.function_whitelist => no value => no value
 moorlantern_debugger.max_time => 25 => 25
 moorlantern_debugger.max_time_percentage => 1 => 1
 moorlantern_debugger.max_memory => 64 => 10
+moorlantern_debugger.capture_max_nesting => 4 => 4
+moorlantern_debugger.capture_max_items => 64 => 64
+moorlantern_debugger.capture_max_string_bytes => 1024 => 1024
+moorlantern_debugger.capture_max_values => 4096 => 4096

@@ -7,6 +7,8 @@ moorlantern_debugger
 foreach (['max_memory' => ['0x10', '010', '10M', 'none', '-1', ''],
           'max_time' => ['0', '2.5'],
           'max_time_percentage' => ['50'],
+          'capture_max_nesting' => ['0x10', '-3', 'deep', '100000'],
+          'capture_max_values' => ['99999999999'],
           'function_whitelist' => ['a,b', '']] as $key => $values) {
     foreach ($values as $value) {
         $previous = ini_set("moorlantern_debugger.$key", $value);
@@ -25,5 +27,10 @@ max_memory=: accepted, now ''
 max_time=0: accepted, now '0'
 max_time=2.5: accepted, now '2.5'
 max_time_percentage=50: accepted, now '50'
+capture_max_nesting=0x10: accepted, now '0x10'
+capture_max_nesting=-3: accepted, now '-3'
+capture_max_nesting=deep: accepted, now 'deep'
+capture_max_nesting=100000: accepted, now '100000'
+capture_max_values=99999999999: accepted, now '99999999999'
 function_whitelist=a,b: accepted, now 'a,b'
 function_whitelist=: accepted, now ''

@@ -44,8 +44,8 @@ foreach ($changes as $name => $change) {
 }
 echo implode(', ', $log), "\n";
 
-// A captured PHP reference stays one: the application's later assignment
-// shows in every listing, as the application's variable does.
+// A captured PHP reference is recorded as its value at capture: the
+// application's later assignment shows in no listing.
 $shared = 'after';
 $locals = moorlantern_debugger_list_snapshots()[0]['stackframes'][0]['locals'];
 echo $locals[2]['name'], ' = ', $locals[2]['value'], "\n";
@@ -60,4 +60,4 @@ sort the locals          next listing unchanged
 unset everything         next listing unchanged
 change an expression     next listing unchanged
 changed by callback
-shared = after
+shared = before

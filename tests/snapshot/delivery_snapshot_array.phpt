@@ -89,8 +89,14 @@ array(3) {
           ["name"]=>
           string(6) "object"
           ["value"]=>
-          object(ArrayObject)#%d (1) {
-            ["storage":"ArrayObject":private]=>
+          array(4) {
+            ["@kind"]=>
+            string(6) "object"
+            ["class"]=>
+            string(11) "ArrayObject"
+            ["id"]=>
+            int(%d)
+            ["properties"]=>
             array(0) {
             }
           }

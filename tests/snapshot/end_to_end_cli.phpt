@@ -32,7 +32,7 @@ bool(true)
 bool(true)
 ada pays 5274
 snapshot discount
-  Shop\checkout checkout.php:29 {"cart":{},"customer":"ada","total":5860,"discount":586}
+  Shop\checkout checkout.php:29 {"cart":{"@kind":"object","class":"Shop\\Cart","id":1,"properties":{"\u0000Shop\\Cart\u0000lines":{"apple":{"quantity":3,"cents":120},"pear":{"quantity":10,"cents":550}}}},"customer":"ada","total":5860,"discount":586}
   (main) checkout.php:35 []
   (main) end_to_end_cli.php:9 []
   {"$discount":586,"$total - $discount":5274,"strtoupper($customer)":"ADA"}

@@ -89,7 +89,7 @@ local function failing(n)
     .. "|1 % $zero=ERROR,SOAK_NO_SUCH_CONSTANT=ERROR,str_repeat($text, -1)=ERROR,$nothing_here=null,$value=" .. value
     .. "|n=" .. n .. ",zero=0,value=" .. value .. ",text=" .. label .. "\n"
   return "n=" .. n .. " registered=7 refused=3 leaked=0 result=" .. 2 * (value + #label)
-    .. " messages=2 snapshots=1 warnings=logpointCallback:2,refused:2,snapshotCallback:1,undefined:1,unparsable:1"
+    .. " messages=2 snapshots=1 warnings=logpointCallback:2,refused:2,snapshotCallback:1,unparsable:1"
     .. " digest=" .. adler32(text) .. "\n"
 end
 

@@ -8,7 +8,6 @@ const SOAK_EXPECTED_WARNINGS = [
     'Error running logpoint callback.' => 'logpointCallback',
     'Condition contains invalid operations' => 'refused',
     'Unable to compile condition.' => 'unparsable',
-    'Undefined variable $nothing_here' => 'undefined',
 ];
 
 /** @return array<string,int> the lines of the "@line" comments, by name */
