@@ -128,8 +128,11 @@ function fuzz_is_argument_error(Throwable $e, string $function): bool
 /* Fires the breakpoint $id in a scope with locals of every kind and says
  * what went wrong: an exception that reached this code, output, or a
  * change to the scope or to anything the trap functions count. */
-function fuzz_fire(string $kind, string $id, array &$figures, string $mode): array
+function fuzz_fire(string $kind, string $id, array &$figures, string $mode, bool $withoutCallbacks = false, string $text = ''): array
 {
+    if (str_contains($text, 'fuzz_late') || str_contains($text, 'FuzzLate')) {
+        fuzz_define_late(); // after the registration, before the firing
+    }
     $a = 'x';
     $b = 2;
     $s = 'a:1:{i:0;s:1:"x";}';
@@ -144,15 +147,44 @@ function fuzz_fire(string $kind, string $id, array &$figures, string $mode): arr
     $args = [[1]];
     $more = [[2]];
     $options = [];
-    $before = serialize([$a, $b, $s, $i, $f, $n, $arr, $o, $x, $name, $cls, $args, $more, $options,
-        $GLOBALS['fuzz_side_effects'], FuzzPure::$count, FuzzPure::$p]);
+    // What the guards are for: objects whose methods would run, a class
+    // that would be autoloaded, arrays that contain themselves or nest
+    // deeply, values that make a call costly, paths and URLs.
+    $m = new FuzzMagic();
+    $cnt = new FuzzCounted();
+    $bag = new FuzzBag();
+    $self = [1];
+    $self[] = &$self;
+    $deep = [1];
+    for ($level = 0; $level < 300; $level++) {
+        $deep = [$deep];
+    }
+    $big = 1000000000;
+    $long = str_repeat('a', 30000);
+    $missing = 'FuzzMissing';
+    $lazy = 'FuzzLazy';
+    $path = '/dev/zero';
+    $url = 'http://127.0.0.1:9/';
+    $app = 'fuzzapp://x';
+    // The application's hidden state: its random sequence, its tokenizer,
+    // an array's pointer.
+    $ptr = [1, 2, 3];
+    next($ptr);
+    $seed = crc32($id);
+    mt_srand($seed);
+    strtok('fuzz token stream', ' ');
+    $before = serialize([$a, $b, $s, $i, $f, $n, $arr, $o, $x, $name, $cls, $args, $more, $options, $self, $deep, $big,
+        $long, $missing, $lazy, $path, $url, $app, $GLOBALS['fuzz_side_effects'], FuzzPure::$count, FuzzPure::$p]);
     $problems = [];
+    $handled = 0;
+    $sideEffects = $GLOBALS['fuzz_side_effects'];
     ob_start();
     // Called from this frame, so that what fires sees the locals above.
     // The error handler of the input's mode sees the warnings of what runs
     // there; one that throws must not throw out of the trigger.
-    set_error_handler(function (int $level, string $message) use ($mode) {
+    set_error_handler(function (int $level, string $message) use ($mode, &$handled) {
         static $inside = false;
+        $handled++;
         if ($mode === 'throw') {
             throw new FuzzHandlerError($message);
         }
@@ -167,6 +199,7 @@ function fuzz_fire(string $kind, string $id, array &$figures, string $mode): arr
     });
     $fired = null;
     $thrown = null;
+    $started = hrtime(true);
     try {
         $fired = $kind === 'snapshot' ? moorlantern_debugger_snapshot($id) : moorlantern_debugger_logpoint($id);
     } catch (Throwable $e) {
@@ -174,7 +207,28 @@ function fuzz_fire(string $kind, string $id, array &$figures, string $mode): arr
     } finally {
         restore_error_handler();
     }
+    $seconds = (hrtime(true) - $started) / 1e9;
     $output = ob_get_clean();
+    $drawn = mt_rand();
+    mt_srand($seed);
+    if ($drawn !== mt_rand()) {
+        $problems[] = 'firing moved the random sequence';
+    }
+    if (strtok(' ') !== 'token') {
+        $problems[] = 'firing moved the tokenizer';
+    }
+    if (current($ptr) !== 2) {
+        $problems[] = 'firing moved an array pointer';
+    }
+    if ($withoutCallbacks && $handled > 0) {
+        $problems[] = "firing called the application's error handler";
+    }
+    // The budget (max_time) is what a request's breakpoints may spend; a
+    // firing that runs well past all of it ran past its guards.
+    $limit = (float) ini_get('moorlantern_debugger.max_time') / 1000 * 4 + 1;
+    if ($seconds > $limit) {
+        $problems[] = sprintf('firing took %.1f s, past the time budget', $seconds);
+    }
     $figures['fired'] += $fired === true ? 1 : 0;
     if ($thrown !== null) {
         $problems[] = 'exception out of the trigger: ' . fuzz_describe($thrown);
@@ -182,10 +236,12 @@ function fuzz_fire(string $kind, string $id, array &$figures, string $mode): arr
     if ($output !== '') {
         $problems[] = 'the trigger printed ' . var_export(substr($output, 0, 80), true);
     }
-    $after = serialize([$a, $b, $s, $i, $f, $n, $arr, $o, $x, $name, $cls, $args, $more, $options,
-        $GLOBALS['fuzz_side_effects'], FuzzPure::$count, FuzzPure::$p]);
-    if ($after !== $before) {
-        $problems[] = 'firing changed the scope or counted a side effect';
+    $after = serialize([$a, $b, $s, $i, $f, $n, $arr, $o, $x, $name, $cls, $args, $more, $options, $self, $deep, $big,
+        $long, $missing, $lazy, $path, $url, $app, $GLOBALS['fuzz_side_effects'], FuzzPure::$count, FuzzPure::$p]);
+    if ($GLOBALS['fuzz_side_effects'] !== $sideEffects) {
+        $problems[] = "firing ran the application's code or did I/O (a magic method, the autoloader, a stream wrapper, a function of the setting that writes)";
+    } elseif ($after !== $before) {
+        $problems[] = 'firing changed the scope';
     }
     return $problems;
 }
@@ -221,7 +277,8 @@ function fuzz_validate(array $input, int $number, array &$figures): array
                 . var_export($asCondition, true) . ', as expression ' . var_export($asExpression, true);
         }
         if ($verdict === true && $findings === []) {
-            $findings = array_merge($findings, fuzz_fire('snapshot', "c$number", $figures, $input['fire'] ?? 'collect'), fuzz_fire('logpoint', "e$number", $figures, $input['fire'] ?? 'collect'));
+            $findings = array_merge($findings, fuzz_fire('snapshot', "c$number", $figures, $input['fire'] ?? 'collect', true, $statement),
+                fuzz_fire('logpoint', "e$number", $figures, $input['fire'] ?? 'collect', true, $statement));
         }
     }
     return [$verdict, $findings];
@@ -314,6 +371,7 @@ function fuzz_argument(array $input): array
 }
 
 $batch = unserialize(file_get_contents($argv[1]), ['allowed_classes' => false]);
+fuzz_install_observers();
 $memoryStart = memory_get_usage();
 $rssStart = getrusage()['ru_maxrss'] * 1024;
 $figures = ['fired' => 0];

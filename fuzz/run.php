@@ -57,8 +57,11 @@ final class FuzzRun
             'extension_dir' => $this->extensionDir,
             'extension' => 'moorlantern_debugger',
             'moorlantern_debugger.function_whitelist' => implode(',', FUZZ_SETTING_WHITELIST),
-            'moorlantern_debugger.max_time' => '100000000',
-            'moorlantern_debugger.max_memory' => '100000',
+            // Budgets a request may well have: the guards hold calls to
+            // what is left of them, and a firing that runs far past the
+            // time budget is a finding.
+            'moorlantern_debugger.max_time' => '2000',
+            'moorlantern_debugger.max_memory' => '128',
             'memory_limit' => '1G',
             'max_execution_time' => '100',
             'display_errors' => 'stderr',
@@ -322,7 +325,8 @@ final class FuzzRun
     {
         $forbidden = ['$a = 1', '$a++', '$o->m()', 'new Foo', '`ls`', 'include "f"', 'system("id")', 'STRLEN($s)',
             '$f()', 'Foo::bar()', "array_map('system', \$a)", 'settype($a, "int")', 'unserialize($s)', '[&$a]',
-            '$a ?? 1', '@$a', 'fn () => 1', 'print 1', 'exit', '"{$o->m()}"', 'money_format(1)', 'strlen(...)'];
+            '$a ?? 1', '@$a', 'fn () => 1', 'print 1', 'exit', '"{$o->m()}"', 'money_format(1)', 'strlen(...)',
+            "md5_file('x')", "strtok(' ')", "array_map('str_repeat', \$a, \$b)", "array_filter(\$a, 'class_exists')"];
         $clean = ['$x > 1', "isset(\$a['k']) && !empty(\$b)", 'strlen($s)', '\strlen($s)', "array_map('strlen', \$a)",
             "unserialize(\$s, ['allowed_classes' => false])", 'const X = 1', 'Foo::class', 'Foo::new', '"$a {$b[1]}"',
             'FuzzPure::twice(1)', 'array_filter($a, null)', '[1, 2][0]'];

@@ -88,3 +88,134 @@ class FuzzStringable
 class FuzzHandlerError extends Exception
 {
 }
+
+/* What the application would notice of a firing. Its magic methods,
+ * countable, autoloader and stream wrappers count into fuzz_side_effects,
+ * which the child compares before and after each firing. */
+function fuzz_side_effect(): void
+{
+    $GLOBALS['fuzz_side_effects']++;
+}
+
+class FuzzMagic
+{
+    public function __get($name)
+    {
+        fuzz_side_effect();
+        return 1;
+    }
+
+    public function __isset($name)
+    {
+        fuzz_side_effect();
+        return true;
+    }
+
+    public function __call($name, $arguments)
+    {
+        fuzz_side_effect();
+    }
+
+    public function __toString(): string
+    {
+        fuzz_side_effect();
+        return 'magic';
+    }
+
+    public function __invoke()
+    {
+        fuzz_side_effect();
+    }
+}
+
+class FuzzCounted implements Countable
+{
+    public function count(): int
+    {
+        fuzz_side_effect();
+        return 1;
+    }
+}
+
+class FuzzBag extends ArrayObject
+{
+    public function offsetExists($key): bool
+    {
+        fuzz_side_effect();
+        return true;
+    }
+}
+
+/* A default value naming a class that is loaded on demand. */
+class FuzzLazy
+{
+    public $limit = FuzzLaterConstants::LIMIT;
+}
+
+/* Counts every open, stat and directory listing. */
+class FuzzStream
+{
+    public $context;
+
+    public function stream_open($path, $mode, $options, &$opened)
+    {
+        fuzz_side_effect();
+        return false;
+    }
+
+    public function url_stat($path, $flags)
+    {
+        fuzz_side_effect();
+        return false;
+    }
+
+    public function dir_opendir($path, $options)
+    {
+        fuzz_side_effect();
+        return false;
+    }
+}
+
+/* In the child only, once it has read its batch: an autoloader, a stream
+ * wrapper of the application's own, and the engine's wrappers replaced by
+ * one that counts, so that a path, a device, a FIFO or a URL that anything
+ * opens or looks at is seen (plain paths go to the file wrapper). */
+function fuzz_install_observers(): void
+{
+    spl_autoload_register(function (string $class) {
+        fuzz_side_effect();
+    });
+    stream_wrapper_register('fuzzapp', 'FuzzStream');
+    foreach (['file', 'php', 'http', 'https', 'ftp', 'ftps', 'data', 'glob', 'phar', 'compress.zlib'] as $wrapper) {
+        if (in_array($wrapper, stream_get_wrappers(), true)) {
+            stream_wrapper_unregister($wrapper);
+            stream_wrapper_register($wrapper, 'FuzzStream');
+        }
+    }
+}
+
+/* What the setting lists but the application defines later: a statement
+ * registered before is checked when it calls them. */
+function fuzz_define_late(): void
+{
+    if (function_exists('fuzz_late_cb')) {
+        return;
+    }
+    function fuzz_late_cb(?callable $callback = null, ...$values)
+    {
+        return $callback === null ? 0 : count(array_map($callback, $values));
+    }
+    function fuzz_late_ref(&$value = null, &...$more)
+    {
+        $value = 'changed';
+        fuzz_side_effect();
+    }
+    class FuzzLate
+    {
+        public static function ref(&$value = null)
+        {
+            $value = 'changed';
+            fuzz_side_effect();
+        }
+    }
+}

@@ -256,6 +256,9 @@ final class FuzzGenerator
         if (mt_rand(0, 12) === 0) {
             return 'FuzzPure::twice(' . $this->expr($depth + 1) . ')';
         }
+        if (mt_rand(0, 3) === 0) {
+            return $this->guardedCall();
+        }
         if (mt_rand(0, 12) === 0) {
             return "unserialize(\$s, " . self::pick(["['allowed_classes' => false]", "array('allowed_classes' => false)", "['allowed_classes' => FALSE]"]) . ')';
         }
@@ -278,6 +281,36 @@ final class FuzzGenerator
         return "$spelled($args)";
     }
 
+    /* A call that the validator accepts and that only the guards before the
+     * call can keep from running the application's code (objects, classes
+     * to autoload), ending the request (arrays that contain themselves or
+     * nest deeply, memory) or running past the budget; some that pass; and
+     * functions of the setting that the child defines after registering
+     * the statement. See the locals of fuzz_fire(). */
+    private function guardedCall(): string
+    {
+        return self::pick([
+            'trim($m)', 'strval($m)', "implode(',', [\$m])", "in_array(['x'], [[\$m]])", 'count($cnt)', 'strlen($m)',
+            'serialize([$m])', "property_exists(\$bag, 'k')", "array_column([\$m], 'p')", 'md5($m)', 'htmlspecialchars($m)',
+            'class_exists($missing)', "class_exists('FuzzMissing')", "is_subclass_of(\$missing, 'FuzzObj')",
+            "is_a(\$missing, 'FuzzObj', true)", "method_exists(\$missing, 'm')", "property_exists(\$missing, 'p')",
+            'get_parent_class($missing)', 'get_class_methods($missing)', "is_callable('FuzzMissing::m')",
+            "is_callable([\$missing, 'm'])", 'get_class_vars($lazy)', 'interface_exists($missing)',
+            'in_array([1], $self)', 'array_search([1], $self)', 'array_keys($self, [1])',
+            'array_unique([$self, [1]], SORT_REGULAR)', 'count($self, COUNT_RECURSIVE)', 'array_merge_recursive($self, [1])',
+            'serialize($self)', 'in_array([1], $deep)', 'count($deep, COUNT_RECURSIVE)', 'array_keys($GLOBALS)',
+            "str_repeat('x', \$big)", "str_pad('x', \$big)", 'range(1, $big)', 'array_fill(0, $big, 0)',
+            'array_pad([], $big, 0)', "sprintf('%' . \$big . 's', 'x')", 'number_format(1.5, $big)',
+            'wordwrap($long, 1, $long, true)', 'chunk_split($long, 1, $long)', 'str_split(str_repeat($long, 100))',
+            "levenshtein(\$long, \$long . 'b')", "crypt('x', '\$2y\$15\$abcdefghijklmnopqrstuv')", "crypt('x', '_zzzzsalt')",
+            'implode($long, range(1, 10000))', "explode(',', str_repeat(',', \$big))", "substr_replace(\$long, \$long, 1)",
+            'gettype($m)', 'get_class($m)', 'is_object($m)', 'count($self)', "str_repeat('x', 3)", 'class_exists($missing, false)',
+            "levenshtein('a', 'b')", "sprintf('%5s', \$a)", 'is_array([$m])',
+            "fuzz_late_cb('strlen', 'x')", "fuzz_late_cb('system', 'id')", "fuzz_late_cb('str_repeat', 'x')", 'fuzz_late_cb(null)',
+            'fuzz_late_ref($a)', 'fuzz_late_ref()', 'fuzz_late_ref(1, $a)', 'FuzzLate::ref($a)',
+        ]);
+    }
+
     /* A function that takes a callback, given a harmless one or null. */
     private function callbackCall(int $depth): string
     {
@@ -290,7 +323,7 @@ final class FuzzGenerator
             case 2:
                 return "array_udiff(\$arr, [1], 'strcmp')";
             case 3:
-                return "array_reduce(\$arr, 'strcmp')";
+                return "array_map('htmlentities', \$arr)";
             case 4:
                 return "fuzz_pure_cb($callback)";
             default:
@@ -346,6 +379,13 @@ final class FuzzGenerator
                 "unserialize(\$s, \$options)", "unserialize(\$s, ['allowed_classes' => false, 'max_depth' => 1])", "unserialize(options: [], data: \$s)",
                 "UNSERIALIZE(\$s, ['allowed_classes' => false])"]), 'unserialize with classes'],
             fn () => [self::pick(['money_format(1)', 'get_magic_quotes_gpc()', 'md5file("x")', 'hebrevc("x")']), 'application function under a listed name'],
+            fn () => [self::pick(['md5_file($path)', 'sha1_file($url)', 'md5_file($app)', "md5_file('php://stdin')", 'str_shuffle($a)',
+                'array_rand($arr)', "strtok(' ')", "strtok(\$a, ' ')", 'getlastmod()', 'getmyuid()', 'sys_get_temp_dir()',
+                'get_current_user()', "array_reduce(\$arr, 'strcmp')", 'mt_rand()', 'random_int(1, 2)', 'uniqid()', 'next($ptr)',
+                'file_exists($path)', 'realpath($path)']), 'I/O or hidden state'],
+            fn () => [self::pick(["array_map('str_repeat', \$arr, \$arr)", "array_filter(\$arr, 'class_exists')",
+                "array_map('is_callable', \$arr)", "array_udiff(\$arr, [1], 'levenshtein')", "array_map('sprintf', \$arr)",
+                "array_map('range', \$arr, \$arr)", "fuzz_pure_cb('str_pad')"]), 'callback of value-driven cost'],
             fn () => ['[&$a]', 'reference in array'],
             fn () => ["['k' => &\$a]", 'reference in array'],
             fn () => ['strlen(...)', 'first-class callable'],

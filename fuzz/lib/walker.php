@@ -115,11 +115,13 @@ function fuzz_function_reflection(string $name): ?ReflectionFunctionAbstract
 }
 
 /* A function that a callback argument may name: whitelisted, defined, an
- * engine function unless the setting lists it, and taking neither a
- * callback nor a reference itself. */
+ * engine function unless the setting lists it, taking neither a callback
+ * nor a reference itself, and none whose cost an argument's value sets or
+ * that looks up classes. */
 function fuzz_is_harmless_callback(string $name): bool
 {
-    if (!fuzz_is_whitelisted($name) || isset(FUZZ_TRAILING_CALLBACKS[strtolower($name)]) || strtolower($name) === 'unserialize') {
+    if (!fuzz_is_whitelisted($name) || isset(FUZZ_TRAILING_CALLBACKS[strtolower($name)]) || strtolower($name) === 'unserialize'
+        || in_array(strtolower($name), FUZZ_NO_CALLBACK, true)) {
         return false;
     }
     $function = fuzz_function_reflection($name);
@@ -342,6 +344,9 @@ function fuzz_call_problems(array $tokens, int $open, array $blockBraces): array
 
 function fuzz_named_call_problems(string $name, array $arguments): array
 {
+    if (in_array(strtolower($name), FUZZ_LEFT_OUT, true)) {
+        return ["call of $name(), which does I/O, keeps state or writes its arguments"];
+    }
     if (!fuzz_is_whitelisted($name)) {
         return ["call of $name() not whitelisted"];
     }

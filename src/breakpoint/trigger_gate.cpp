@@ -139,6 +139,7 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	 * charged memory. */
 	const uint64_t memory_before = zend_memory_usage(0);
 	MLDG_BREAKPOINT(firing) = true;
+	const uint64_t budget_left = MLDG_BREAKPOINT(max_memory) - MLDG_BREAKPOINT(memory_used);
 	bool limit_opened = false;
 	if (UNEXPECTED(memory_before >= MLDG_CORE(memory_watch_level))) {
 		/* Close to memory_limit nothing fires, as over the budget. The room
@@ -155,7 +156,6 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 		 * MB at most: with max_memory=-1 it has no bound of its own), it is
 		 * raised while the breakpoint fires, so that a firing does not
 		 * exhaust the request. */
-		const uint64_t budget_left = MLDG_BREAKPOINT(max_memory) - MLDG_BREAKPOINT(memory_used);
 		const size_t firing_room =
 			(budget_left < FIRING_HEADROOM_CAP ? static_cast<size_t>(budget_left) : FIRING_HEADROOM_CAP)
 			+ MEMORY_LIMIT_MARGIN;
@@ -164,6 +164,14 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 			open_memory_limit_for_firing(firing_room);
 		}
 	}
+	/* What is left of both budgets, for the guards of the calls that the
+	 * condition and the expressions make. With time spent, the budget that
+	 * over_time_budget() worked out is current. */
+	const double time_left =
+		(MLDG_BREAKPOINT(time_spent) > 0.0 ? MLDG_BREAKPOINT(time_budget_seconds) : time_budget())
+		- MLDG_BREAKPOINT(time_spent);
+	set_evaluation_budget(started + time_left,
+	                      budget_left > SIZE_MAX - memory_before ? SIZE_MAX : memory_before + budget_left);
 	const bool met = evaluate_condition(record->condition, &record->compiled_condition);
 	if (met) {
 		fire(execute_data, record);

@@ -86,9 +86,12 @@ static bool is_vouched_for(zend_string *name, zend_function *function)
 		|| is_function_whitelisted_by_setting(name);
 }
 
-/* A function that may be named as a callback: whitelisted, known, and with
- * no parameter that takes a callback or a reference itself. */
-static bool is_harmless_callback(zend_string *name)
+/* A function that may be named as a callback: whitelisted, known, with no
+ * parameter that takes a callback or a reference itself, and, for an
+ * engine function, one whose cost its arguments' sizes bound and that
+ * looks up no class: the engine calls a callback without the guards of
+ * call_guards.cpp. */
+bool is_harmless_callback(zend_string *name)
 {
 	if (is_function_whitelisted(name) == FAILURE || trailing_callbacks_of(name) != 0 || is_unserialize(name)) {
 		return false;
@@ -96,6 +99,9 @@ static bool is_harmless_callback(zend_string *name)
 	zend_function *function = find_function(name);
 	if (function == nullptr || !is_vouched_for(name, function)) {
 		return false; /* also a function of the setting that is not defined yet */
+	}
+	if (function->type == ZEND_INTERNAL_FUNCTION && !is_guarded_only_by_size(function->common.function_name)) {
+		return false;
 	}
 	uint32_t count = function->common.num_args;
 	if (function->common.fn_flags & ZEND_ACC_VARIADIC) {

@@ -14,6 +14,9 @@ struct evaluation;
 struct mld_statement_globals {
 	HashTable *user_function_whitelist; /* names from the function_whitelist setting */
 	evaluation *comparing;              /* the evaluation whose comparison the engine is walking */
+	double evaluation_deadline;         /* the firing's budget: see set_evaluation_budget() */
+	size_t evaluation_memory_ceiling;
+	double unclocked_seconds; /* estimates of calls made since the clock was last read */
 };
 #define MLDG_STATEMENT(v) MLD_G(statement.v)
 
@@ -50,9 +53,19 @@ bool evaluate_condition_completely(zend_string *condition, compiled_code *code);
 /* The quiet evaluator of a condition (see statement_form.h). */
 bool evaluate_truth_quietly(direct_node *form, zend_execute_data *frame, bool *truth);
 
-/* The guards of a whitelisted call, asked before each call with the values
- * of its arguments: FAILURE, with a reason ("Kind: message", own reference)
- * or null, refuses the call. */
+/* The budget of the firing that is about to evaluate statements: the time
+ * (as current_time()) by which it must be done and the request memory
+ * (as zend_memory_usage()) it may grow to. The guards below hold every
+ * call to it; outside a firing there is none. */
+void set_evaluation_budget(double deadline, size_t memory_ceiling);
+
+/* Right before a whitelisted function is called with these arguments:
+ * FAILURE, with the reason ("Error: ...", own reference), when the call
+ * could run application code (an object among the arguments, a class it
+ * would autoload), end the request (an array that contains itself) or run
+ * past the budget; the call is then not made and the expression fails. A
+ * function of the application allowed by the setting gets the argument
+ * checks of the validator instead (no reference, harmless callbacks). */
 zend_result check_call_guards(zend_function *function, uint32_t argc, zval *argv, zend_string **reason);
 
 /* Exceptions raised by what the debugger runs never reach the application;
@@ -79,10 +92,17 @@ inline bool is_string_leaf(zend_ast *node)
 	return node != nullptr && node->kind == ZEND_AST_ZVAL && Z_TYPE_P(zend_ast_get_zval(node)) == IS_STRING;
 }
 
+/* The guards' rules, by function name */
+void guard_rules_module_init();
+void guard_rules_module_shutdown();
+void guards_request_init();
+bool is_guarded_only_by_size(zend_string *name);
+
 /* The argument checks decide whether a whitelisted call may receive the
  * arguments written in the tree. */
 zend_result check_function_call_arguments(zend_string *name, zend_ast *args);
 zend_result check_static_call_arguments(zend_string *class_name, zend_string *method_name, zend_ast *args);
+bool is_harmless_callback(zend_string *name);
 
 /* The built form of a statement (statement_form.h) */
 void release_direct_form(direct_node *form);
