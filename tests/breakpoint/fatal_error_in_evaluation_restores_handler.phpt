@@ -11,6 +11,7 @@ memory_limit=32M
 display_errors=1
 html_errors=0
 moorlantern_debugger.max_time=100000
+moorlantern_debugger.function_whitelist=app_allocate
 --FILE--
 <?php
 set_error_handler(function (int $level, string $message) {
@@ -20,7 +21,12 @@ set_error_handler(function (int $level, string $message) {
 register_shutdown_function(function () {
     trigger_error('from a shutdown function', E_USER_NOTICE);
 });
-moorlantern_debugger_add_snapshot(__FILE__, 1, ['snapshotId' => 'huge', 'expressions' => ['str_repeat("x", 1 << 30)']]);
+// A function the site allowed: its own code runs, past any guard.
+function app_allocate(): string
+{
+    return str_repeat('x', 1 << 30);
+}
+moorlantern_debugger_add_snapshot(__FILE__, 1, ['snapshotId' => 'huge', 'expressions' => ['app_allocate()']]);
 moorlantern_debugger_snapshot('huge');
 echo "not reached\n";
 ?>
