@@ -118,7 +118,8 @@ if [ "$check_ok" != 1 ]; then
 fi
 
 summary="$results/summary.txt"
-printf '%-4s %-4s %-9s %6s %6s %6s %8s %6s %7s %7s\n' engine cache pass tests run differ excepted flaky base-s pass-s >"$summary"
+printf '%-4s %-4s %-9s %6s %6s %6s %8s %6s %7s %7s %7s %7s\n' engine cache pass tests run differ excepted flaky \
+  base-s pass-s base-cpu pass-cpu >"$summary"
 for engine in "${engine_list[@]}"; do
   for cache in "${cache_list[@]}"; do
     run_pass "$engine" "$cache" none || failed=$((failed + 1))

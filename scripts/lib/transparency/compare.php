@@ -7,13 +7,17 @@
 //     prints the tests whose results differ and that EXPECTED does not list:
 //     the ones to run again
 //   compare.php judge BASE.tsv PASS.tsv EXPECTED RERUN-BASE.tsv RERUN-PASS.tsv
-//               RERUN-BASE.log RERUN-PASS.log TREE OUT ENGINE CACHE PASS BASE-S PASS-S
+//               RERUN-BASE.log RERUN-OUTPUTS.log RERUN-PASS-FILES TREE OUT
+//               ENGINE CACHE PASS BASE-TIMES PASS-TIMES
 //     judges each differing test: excepted (listed in EXPECTED), flaky (its
 //     baseline result changed on the second run: not counted) or differing;
 //     writes OUT/differing.txt and, per differing test, OUT/tests/TEST/ with
-//     both outputs of the second runs (their logs name the tests under
-//     TREE) and run-tests' diffs; prints the
-//     pass's row of the summary; exits 1 when a test differs.
+//     both outputs of the second runs and run-tests' diffs; prints the
+//     pass's row of the summary; exits 1 when a test differs. The outputs:
+//     the baseline's shown in RERUN-BASE.log, the pass's as the .out file
+//     that run-tests kept in RERUN-PASS-FILES or, for a test that passed,
+//     shown in RERUN-OUTPUTS.log (the logs name the tests under TREE). The
+//     times are "wall user system" seconds.
 
 function results(string $path): array
 {
@@ -111,12 +115,12 @@ if ($command === 'differing') {
     }
     exit(0);
 }
-if ($command !== 'judge' || $argc !== 16) {
+if ($command !== 'judge' || $argc !== 17) {
     fwrite(STDERR, "usage: see the comment at the top of this file\n");
     exit(2);
 }
 [, , $base_file, $pass_file, $expected_file, $rerun_base_file, $rerun_pass_file, $rerun_base_log,
- $rerun_pass_log, $tree, $out, $engine, $cache, $pass, $base_seconds, $pass_seconds] = $argv;
+ $rerun_outputs_log, $rerun_pass_files, $tree, $out, $engine, $cache, $pass, $base_times, $pass_times] = $argv;
 $tree = rtrim($tree, '/') . '/';
 
 $base = results($base_file);
@@ -125,7 +129,7 @@ $expected = expected_differences($expected_file);
 $rerun_base = results($rerun_base_file);
 $rerun_pass = results($rerun_pass_file);
 $base_outputs = outputs($rerun_base_log, $tree);
-$pass_outputs = outputs($rerun_pass_log, $tree);
+$pass_outputs = outputs($rerun_outputs_log, $tree);
 $runs = dirname($base_file);
 
 $excepted = $flaky = $counted = [];
@@ -145,7 +149,14 @@ foreach (differing($base, $passed) as $test => [$a, $b]) {
     $dir = "$out/tests/$test";
     @mkdir($dir, 0777, true);
     file_put_contents("$dir/baseline.out", $base_outputs[$test] ?? "(no output in $rerun_base_log)\n");
-    file_put_contents("$dir/$pass.out", $pass_outputs[$test] ?? "(no output in $rerun_pass_log)\n");
+    $kept = "$rerun_pass_files/" . substr($test, 0, -strlen('.phpt')) . '.out';
+    if (isset($pass_outputs[$test])) {
+        file_put_contents("$dir/$pass.out", $pass_outputs[$test]);
+    } elseif (is_file($kept)) {
+        copy($kept, "$dir/$pass.out");
+    } else {
+        file_put_contents("$dir/$pass.out", "(no output kept: $b2 in the second run)\n");
+    }
     kept_files("$runs/$engine-$cache-none.files", $test, $dir, 'baseline');
     kept_files("$runs/$engine-$cache-$pass.files", $test, $dir, $pass);
 }
@@ -157,6 +168,9 @@ $report .= "\n## flaky on their own (" . count($flaky) . "), not counted\n" . im
 file_put_contents("$out/differing.txt", $report);
 
 $run = count(array_filter($passed, fn (string $r): bool => $r !== 'SKIPPED'));
-printf("%-4s %-4s %-9s %6d %6d %6d %8d %6d %7s %7s\n", $engine, $cache, $pass, count($passed), $run,
-       count($counted), count($excepted), count($flaky), $base_seconds, $pass_seconds);
+$base_times = explode(' ', trim($base_times)) + [0, 0, 0];
+$pass_times = explode(' ', trim($pass_times)) + [0, 0, 0];
+printf("%-4s %-4s %-9s %6d %6d %6d %8d %6d %7d %7d %7d %7d\n", $engine, $cache, $pass, count($passed), $run,
+       count($counted), count($excepted), count($flaky), $base_times[0], $pass_times[0],
+       (int) $base_times[1] + (int) $base_times[2], (int) $pass_times[1] + (int) $pass_times[2]);
 exit($counted === [] ? 0 : 1);

@@ -31,7 +31,8 @@ unpack_tests() {
 }
 
 # The number of lines of the longest script (--FILE-- section) among the
-# tests: every line of every script then has a breakpoint.
+# tests, and one more: every line of every script then has a breakpoint.
+# (xargs may start awk more than once.)
 longest_script() {
   local source=$1
   shift
@@ -40,7 +41,7 @@ longest_script() {
     xargs awk 'FNR == 1 { if (n > max) max = n; n = 0; in_file = 0 }
                /^--[A-Z_]+--/ { in_file = ($0 ~ /^--FILE(EOF)?--/); next }
                in_file { n++ }
-               END { if (n > max) max = n; print max + 1 }'
+               END { if (n > max) max = n; print max + 1 }' | sort -n | tail -1
 }
 
 # The engine's other shared extensions beside the extension, so that the
@@ -98,20 +99,38 @@ run_in_tree() {
     fi
   done
   set_run_settings "$engine" "$cache" "$mode"
-  local start
-  start=$(date +%s)
-  (cd "$tree" && NO_COLOR=1 TEST_PHP_EXECUTABLE="$php" "$php" -n run-tests.php -n -q -j"$run_jobs" \
-    --no-progress -W "$out/$name.raw.tsv" "${RUN_TESTS_EXTRA[@]}" "${run_settings[@]}" "${targets[@]}" \
-    >"$out/$name.log" 2>&1)
-  echo $(( $(date +%s) - start )) >"$out/$name.seconds"
+  # diff(1) makes the .diff files: run-tests' own diff takes minutes on
+  # outputs of some megabytes (a warning at every line of a loop), and its
+  # summary of such outputs needs more than its memory limit. NAME.seconds:
+  # wall-clock, user and system seconds of run-tests and all its tests.
+  (cd "$tree" && NO_COLOR=1 TEST_PHP_DIFF_CMD="diff -u" TEST_PHP_EXECUTABLE="$php" \
+    python3 "$lib/cpu-time.py" "$out/$name.seconds" \
+    "$php" -n -d memory_limit=-1 run-tests.php -n -q -j"$run_jobs" --no-progress -W "$out/$name.raw.tsv" \
+    "${RUN_TESTS_EXTRA[@]}" "${run_settings[@]}" "${targets[@]}" >"$out/$name.log" 2>&1)
   sed "s|\t$tree/|\t|" "$out/$name.raw.tsv" | sort -k2 >"$out/$name.tsv"
   rm -f "$out/$name.raw.tsv"
-  mkdir -p "$out/$name.files"
-  (cd "$tree" && find . -type f \( -name '*.out' -o -name '*.diff' -o -name '*.exp' -o -name '*.log' \) \
-     -newer run-tests.php -print0 | xargs -0 -r cp --parents -t "$out/$name.files")
+  keep_test_files "$tree" "$out/$name.files"
   grep -q '^Tests passed' "$out/$name.log"
 }
 RUN_TESTS_EXTRA=()
+
+# Copies what run-tests kept of the failed tests in TREE (.out, .diff, .exp)
+# into DEST, each cut to its first MiB: with the faults of today a pass
+# leaves gigabytes of repeated warnings.
+keep_test_files() {
+  local tree=$1 dest=$2 f size
+  mkdir -p "$dest"
+  (cd "$tree" && find . -type f \( -name '*.out' -o -name '*.diff' -o -name '*.exp' \) -newer run-tests.php \
+     -size -1025k -print0 | xargs -0 -r cp --parents -t "$dest")
+  (cd "$tree" && find . -type f \( -name '*.out' -o -name '*.diff' -o -name '*.exp' \) -newer run-tests.php \
+     -size +1024k -print0) |
+    while IFS= read -r -d '' f; do
+      mkdir -p "$dest/$(dirname "$f")"
+      size=$(stat -c %s "$tree/$f")
+      head -c 1048576 "$tree/$f" >"$dest/$f"
+      [ "$size" -le 1048576 ] || printf '\n[cut: %s bytes in all]\n' "$size" >>"$dest/$f"
+    done
+}
 
 # The tests of the check run: scripts with statements on many lines,
 # functions, loops and classes, that pass without the extension.
@@ -157,7 +176,9 @@ run_pass() {
     tail -20 "$results/runs/$name.log"
     return 1
   fi
-  log "run $name: $(wc -l <"$results/runs/$name.tsv") tests in $(cat "$results/runs/$name.seconds") s"
+  local times
+  read -ra times <"$results/runs/$name.seconds"
+  log "run $name: $(wc -l <"$results/runs/$name.tsv") tests in ${times[0]} s (${times[1]} s user, ${times[2]} s system)"
 }
 
 # Compares a pass with its baseline. The tests whose results differ run once
@@ -173,23 +194,32 @@ compare_pass() {
   mkdir -p "$out"
   php -n "$lib/compare.php" differing "$runs/$base.tsv" "$runs/$name.tsv" "$lib/expected-differences.txt" \
     >"$out/rerun.list"
+  : >"$out/rerun-base.tsv"
+  : >"$out/rerun-pass.tsv"
+  : >"$out/rerun-base.log"
+  : >"$out/rerun-outputs.log"
   if [ -s "$out/rerun.list" ]; then
     log "$name: $(wc -l <"$out/rerun.list") tests differ; running them again in both"
+    # The baseline's outputs are shown in its log; those of the pass are
+    # the .out files that run-tests keeps of a failed test, and, for the
+    # tests that pass with breakpoints, shown in a third run of them alone
+    # (shown for all, the outputs of today's faults fill gigabytes).
     RUN_TESTS_EXTRA=(--show-out)
     run_in_tree "$out" rerun-base "$engine" "$cache" none "@$out/rerun.list"
-    run_in_tree "$out" rerun-pass "$engine" "$cache" "$pass" "@$out/rerun.list"
     RUN_TESTS_EXTRA=()
-  else
-    : >"$out/rerun-base.tsv"
-    : >"$out/rerun-pass.tsv"
-    : >"$out/rerun-base.log"
-    : >"$out/rerun-pass.log"
+    run_in_tree "$out" rerun-pass "$engine" "$cache" "$pass" "@$out/rerun.list"
+    awk -F'\t' '$1 == "PASSED" { print $2 }' "$out/rerun-pass.tsv" >"$out/rerun-outputs.list"
+    if [ -s "$out/rerun-outputs.list" ]; then
+      RUN_TESTS_EXTRA=(--show-out)
+      run_in_tree "$out" rerun-outputs "$engine" "$cache" "$pass" "@$out/rerun-outputs.list"
+      RUN_TESTS_EXTRA=()
+    fi
   fi
   local verdict
-  php -n "$lib/compare.php" judge "$runs/$base.tsv" "$runs/$name.tsv" "$lib/expected-differences.txt" \
-    "$out/rerun-base.tsv" "$out/rerun-pass.tsv" "$out/rerun-base.log" "$out/rerun-pass.log" \
-    "$work/tree" "$out" "$engine" "$cache" "$pass" "$(cat "$runs/$base.seconds")" "$(cat "$runs/$name.seconds")" \
-    >>"$results/summary.txt"
+  php -n -d memory_limit=-1 "$lib/compare.php" judge "$runs/$base.tsv" "$runs/$name.tsv" \
+    "$lib/expected-differences.txt" "$out/rerun-base.tsv" "$out/rerun-pass.tsv" "$out/rerun-base.log" \
+    "$out/rerun-outputs.log" "$out/rerun-pass.files" "$work/tree" "$out" "$engine" "$cache" "$pass" \
+    "$(cat "$runs/$base.seconds")" "$(cat "$runs/$name.seconds")" >>"$results/summary.txt"
   verdict=$?
   # Each differing test's two outputs side by side.
   local d
