@@ -106,7 +106,7 @@ passed=0 failed=0
 check_ok=1
 for engine in "${engine_list[@]}"; do
   for cache in "${cache_list[@]}"; do
-    for pass in "${pass_list[@]}"; do
+    for pass in baseline "${pass_list[@]}"; do
       check_breakpoints_fire "$engine" "$cache" "$pass" || check_ok=0
     done
   done
@@ -122,7 +122,7 @@ printf '%-4s %-4s %-9s %6s %6s %6s %8s %6s %7s %7s %7s %7s\n' engine cache pass 
   base-s pass-s base-cpu pass-cpu >"$summary"
 for engine in "${engine_list[@]}"; do
   for cache in "${cache_list[@]}"; do
-    run_pass "$engine" "$cache" none || failed=$((failed + 1))
+    run_pass "$engine" "$cache" baseline || failed=$((failed + 1))
     for pass in "${pass_list[@]}"; do
       run_pass "$engine" "$cache" "$pass" || failed=$((failed + 1))
     done

@@ -347,9 +347,9 @@ compare_case() {
   local dir="$scratch/compare" t=Zend/tests/a.phpt
   rm -rf "$dir"
   mkdir -p "$dir/runs" "$dir/out"
-  printf 'PASSED\tZend/tests/same.phpt\n' >"$dir/runs/nts-off-none.tsv"
+  printf 'PASSED\tZend/tests/same.phpt\n' >"$dir/runs/nts-off-baseline.tsv"
   printf 'PASSED\tZend/tests/same.phpt\n' >"$dir/runs/nts-off-logpoint.tsv"
-  [ "$base" = - ] || printf '%s\t%s\n' "$base" "$t" >>"$dir/runs/nts-off-none.tsv"
+  [ "$base" = - ] || printf '%s\t%s\n' "$base" "$t" >>"$dir/runs/nts-off-baseline.tsv"
   [ "$pass" = - ] || printf '%s\t%s\n' "$pass" "$t" >>"$dir/runs/nts-off-logpoint.tsv"
   : >"$dir/rb.tsv"; : >"$dir/rp.tsv"
   [ "$base2" = - ] || printf '%s\t%s\n' "$base2" "$t" >"$dir/rb.tsv"
@@ -361,9 +361,9 @@ compare_case() {
   mkdir -p "$dir/rp.files/Zend/tests"
   printf 'Warning: x\n' >"$dir/rp.files/Zend/tests/a.out"
   local rerun out status report
-  rerun=$(php -n "$root/scripts/lib/transparency/compare.php" differing "$dir/runs/nts-off-none.tsv" \
+  rerun=$(php -n "$root/scripts/lib/transparency/compare.php" differing "$dir/runs/nts-off-baseline.tsv" \
     "$dir/runs/nts-off-logpoint.tsv" "$dir/expected.txt")
-  out=$(php -n "$root/scripts/lib/transparency/compare.php" judge "$dir/runs/nts-off-none.tsv" \
+  out=$(php -n "$root/scripts/lib/transparency/compare.php" judge "$dir/runs/nts-off-baseline.tsv" \
     "$dir/runs/nts-off-logpoint.tsv" "$dir/expected.txt" "$dir/rb.tsv" "$dir/rp.tsv" "$dir/rb.log" "$dir/rp.log" \
     "$dir/rp.files" /t/tree "$dir/out" nts off logpoint "1 1 1" "2 2 2" 2>&1)
   status=$?

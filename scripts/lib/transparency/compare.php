@@ -157,7 +157,7 @@ foreach (differing($base, $passed) as $test => [$a, $b]) {
     } else {
         file_put_contents("$dir/$pass.out", "(no output kept: $b2 in the second run)\n");
     }
-    kept_files("$runs/$engine-$cache-none.files", $test, $dir, 'baseline');
+    kept_files("$runs/$engine-$cache-baseline.files", $test, $dir, 'baseline');
     kept_files("$runs/$engine-$cache-$pass.files", $test, $dir, $pass);
 }
 

@@ -137,10 +137,11 @@ keep_test_files() {
 check_tests=(tests/lang/024.phpt Zend/tests/closure_016.phpt ext/spl/tests/heap_001.phpt)
 check_dirs=(tests/lang Zend/tests ext/spl/tests)
 
-# Proves that breakpoints fire inside run-tests: the check mode of the
-# prepend appends, after the test's own shutdown functions, the number of
-# messages or snapshots of the request to a file; each check test's script
-# must have fired at least one breakpoint per line it ran.
+# Proves that breakpoints fire inside run-tests, and none in the baseline:
+# the check mode of the prepend appends, after the test's own shutdown
+# functions, the number of messages and snapshots of the request to a file;
+# each check test's script must have fired some in a pass, none in
+# the baseline.
 check_breakpoints_fire() {
   local engine=$1 cache=$2 pass=$3
   local out="$results/check" name="$engine-$cache-$pass"
@@ -155,17 +156,23 @@ check_breakpoints_fire() {
   for t in "${check_tests[@]}"; do
     script="$work/tree/${t%.phpt}.php"
     fired=$(awk -F'\t' -v s="$script" '$1 == s { print $3 }' "$out/$name.fired" 2>/dev/null | tail -1)
-    if [ -n "$fired" ] && [ "$fired" -gt 0 ]; then
-      echo "[transparency] check $name: $t fired $fired breakpoints"
-    else
+    if [ -z "$fired" ]; then
+      echo "[transparency] check $name: $t recorded nothing"
+      ok=1
+    elif [ "$pass" = baseline ] && [ "$fired" -ne 0 ]; then
+      echo "[transparency] check $name: $t fired $fired breakpoints in the baseline"
+      ok=1
+    elif [ "$pass" != baseline ] && [ "$fired" -eq 0 ]; then
       echo "[transparency] check $name: $t fired none"
       ok=1
+    else
+      echo "[transparency] check $name: $t fired $fired breakpoints"
     fi
   done
   return "$ok"
 }
 
-# One whole run of ENGINE, CACHE and MODE (none for the baseline).
+# One whole run of ENGINE, CACHE and MODE (baseline, or a pass).
 run_pass() {
   local engine=$1 cache=$2 mode=$3
   local name="$engine-$cache-$mode"
@@ -188,7 +195,7 @@ run_pass() {
 # into $results/ENGINE-CACHE-PASS.
 compare_pass() {
   local engine=$1 cache=$2 pass=$3
-  local runs="$results/runs" base="$engine-$cache-none" name="$engine-$cache-$pass"
+  local runs="$results/runs" base="$engine-$cache-baseline" name="$engine-$cache-$pass"
   local out="$results/$name"
   [ -f "$runs/$base.tsv" ] && [ -f "$runs/$name.tsv" ] || { echo "[transparency] $name: no results to compare"; return 1; }
   mkdir -p "$out"
@@ -205,7 +212,7 @@ compare_pass() {
     # tests that pass with breakpoints, shown in a third run of them alone
     # (shown for all, the outputs of today's faults fill gigabytes).
     RUN_TESTS_EXTRA=(--show-out)
-    run_in_tree "$out" rerun-base "$engine" "$cache" none "@$out/rerun.list"
+    run_in_tree "$out" rerun-base "$engine" "$cache" baseline "@$out/rerun.list"
     RUN_TESTS_EXTRA=()
     run_in_tree "$out" rerun-pass "$engine" "$cache" "$pass" "@$out/rerun.list"
     awk -F'\t' '$1 == "PASSED" { print $2 }' "$out/rerun-pass.tsv" >"$out/rerun-outputs.list"
