@@ -13,13 +13,15 @@
 #
 #   bash scripts/transparency.sh [--engines=nts,zts] [--passes=logpoint,snapshot,failing]
 #        [--cache=off,jit] [-jN] [--tests=DIR,...] [--lines=N]
-#        [--max-time=MS] [--max-memory=MB] [--results=DIR]
+#        [--max-time=MS] [--max-memory=MB] [--results=DIR] [--prebuilt]
 #
 # Passes: logpoint (a logpoint without callback at each line), snapshot (a
 # snapshot without callback at each line), failing (a logpoint whose
 # expression reads an undefined variable). Cache settings: off, and jit
 # (the opcode cache with its tracing JIT), each with a baseline of its own.
-# --tests takes folders of the engine's source, relative to its root.
+# --tests takes folders of the engine's source, relative to its root;
+# --prebuilt uses the extension that the test command built in build/nts
+# and build/zts.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,6 +36,7 @@ lines=""
 max_time=1000
 max_memory=64
 results=""
+prebuilt=0
 run_jobs=$(nproc); [ "$run_jobs" -gt 8 ] && run_jobs=8
 for arg in "$@"; do
   case "$arg" in
@@ -45,6 +48,7 @@ for arg in "$@"; do
     --max-time=*) max_time=${arg#*=} ;;
     --max-memory=*) max_memory=${arg#*=} ;;
     --results=*) results=${arg#*=} ;;
+    --prebuilt) prebuilt=1 ;;
     -j[0-9]*) run_jobs=${arg#-j} ;;
     --jobs=*) run_jobs=${arg#*=} ;;
     *) echo "unknown option $arg (see the comment at the top of $0)"; exit 2 ;;
@@ -88,17 +92,22 @@ if [ -z "$lines" ]; then
 fi
 log "tests of php8.2 $source_version; breakpoints at lines 1 to $lines; budgets ${max_time} ms, ${max_memory} MB; -j$run_jobs"
 
-declare -A engine_php engine_runner
+declare -A engine_php
+engine_php[nts]=$("$nts_php_config" --php-binary)
+engine_php[zts]="$zts_prefix/bin/php"
+declare -A engine_config=([nts]="$nts_php_config" [zts]="$zts_prefix/bin/php-config")
 for engine in "${engine_list[@]}"; do
-  if [ "$engine" = nts ]; then
-    build_extension transparency-nts "$nts_php_config" >&2 || fail_setup "building for nts failed"
-    engine_php[nts]=$("$nts_php_config" --php-binary)
+  ext_dir="$root/build/transparency-$engine/extensions"
+  if [ "$prebuilt" = 1 ]; then
+    # the test command's build of a moment ago, in a folder of our own
+    [ -f "$root/build/$engine/src/modules/moorlantern_debugger.so" ] || fail_setup "no build in build/$engine"
+    rm -rf "$root/build/transparency-$engine"
+    mkdir -p "$ext_dir"
+    ln -s "$root/build/$engine/src/modules/moorlantern_debugger.so" "$ext_dir/"
   else
-    build_extension transparency-zts "$zts_prefix/bin/php-config" >&2 || fail_setup "building for zts failed"
-    engine_php[zts]="$zts_prefix/bin/php"
+    build_extension "transparency-$engine" "${engine_config[$engine]}" >&2 || fail_setup "building for $engine failed"
   fi
-  link_engine_extensions "$root/build/transparency-$engine/extensions" \
-    "$("${engine_php[$engine]}" -n -r 'echo PHP_EXTENSION_DIR;')"
+  link_engine_extensions "$ext_dir" "$("${engine_php[$engine]}" -n -r 'echo PHP_EXTENSION_DIR;')"
 done
 
 started=$(date +%s)
