@@ -29,6 +29,8 @@ packages=(build-essential autoconf pkg-config bison re2c xz-utils dpkg-dev
           php-twig php-monolog php-symfony-console php-league-commonmark)
 
 log() { printf '[setup] %s\n' "$*" >&2; }
+# shellcheck source=scripts/lib/engine-source.sh
+. "$(dirname "$0")/lib/engine-source.sh"
 
 missing=()
 for p in "${packages[@]}"; do
@@ -40,22 +42,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -q >&2
   apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
 fi
-
-# The engine's source comes from Debian's source package; enable the source
-# entries of the existing apt sources if they are off.
-enable_sources() {
-  local f=/etc/apt/sources.list.d/debian.sources
-  if [ -f "$f" ] && ! grep -q '^Types:.*deb-src' "$f"; then
-    log "enabling deb-src entries in $f"
-    sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
-    apt-get update -q >&2
-  fi
-  # grep reads all of it: with -q it would stop early, and apt-cache's
-  # broken pipe would fail the test under pipefail.
-  if ! apt-cache showsrc php8.2 2>/dev/null | grep '^Version:' >/dev/null; then
-    apt-get update -q >&2
-  fi
-}
 
 # What each flavour adds to the thread-safe debug engine: configure
 # options, the configure variables (compiler and flags) and the make
@@ -118,13 +104,6 @@ if [ "$flavour" = nts ]; then
   exit 0
 fi
 
-# Newest listed version first; the newest may lack downloadable files.
-versions=()
-zts_version_known() {
-  mapfile -t versions < <(apt-cache showsrc php8.2 2>/dev/null | sed -n 's/^Version: //p' | sort -Vr | uniq)
-  [ ${#versions[@]} -gt 0 ]
-}
-
 # The default engine's key is its configure options alone, so that its
 # existing cache stays valid.
 flags_hash=$(printf '%s' "$flags${build_vars[*]:+ ${build_vars[*]}}${make_vars[*]:+ ${make_vars[*]}}${source_edit:+ $source_edit}" | sha1sum | cut -c1-12)
@@ -144,21 +123,8 @@ find_cached() {
 # Fetches the newest source that can be had, unpacks it into a work folder,
 # builds and installs it into the cache; prints the engine's folder.
 build_engine() {
-  mkdir -p "$cache_root/src"
-  local got="" v upstream tarball
-  for v in "${versions[@]}"; do
-    upstream=${v%-*}; upstream=${upstream#*:}
-    tarball="$cache_root/src/php8.2_${upstream}.orig.tar.xz"
-    if [ ! -s "$tarball" ]; then
-      log "fetching the source of php8.2 $v"
-      if ! (cd "$cache_root/src" && apt-get source --download-only -q "php8.2=$v" >&2); then
-        log "version $v could not be fetched; trying the next one"
-        continue
-      fi
-    fi
-    [ -s "$tarball" ] && { got=$v; break; }
-  done
-  [ -n "$got" ] || { log "no php8.2 source could be fetched"; return 1; }
+  fetch_engine_source || return 1
+  local got=$source_version tarball=$source_tarball
 
   local prefix="$cache_root/php-$flavour-$(folder_name "$got")-${flags_hash}"
   local work="$cache_root/build-$flavour-$(folder_name "$got")-${flags_hash}"
@@ -172,7 +138,7 @@ build_engine() {
     [ "$(grep -c '__SANITIZE_THREAD__' Zend/zend_portability.h)" = 2 ] || { log "could not edit Zend/zend_portability.h"; return 1; }
   fi
   local jobs=${MLD_JOBS:-$(nproc)}
-  log "configuring PHP $upstream ($flavour, thread-safe debug): $flags ${build_vars[*]} ${make_vars[*]}"
+  log "configuring PHP $got ($flavour, thread-safe debug): $flags ${build_vars[*]} ${make_vars[*]}"
   # shellcheck disable=SC2086
   ./configure --prefix="$prefix" $flags "${build_vars[@]}" >configure.log 2>&1 || { tail -40 configure.log >&2; return 1; }
   log "building with $jobs jobs (progress: objects compiled)"
@@ -200,7 +166,7 @@ build_engine() {
 }
 
 enable_sources
-zts_version_known || { log "no php8.2 source package listed"; exit 1; }
+list_source_versions || { log "no php8.2 source package listed"; exit 1; }
 
 if prefix=$(find_cached); then
   log "reusing the $flavour engine in $prefix"

@@ -6,8 +6,9 @@
 # information is what the stub generates, and the checks of both builds
 # (no error or warning, one exported symbol), a few seconds each, and
 # the reliability runs that take a minute or two each (the suite under
-# valgrind and under the sanitizers, the thread-race run, the soak and a
-# short fuzzing run), each counted as one test. MLD_SUITE_ONLY=1 leaves the
+# valgrind and under the sanitizers, the thread-race run, the soak, a
+# short fuzzing run and a part of the transparency run), each counted as
+# one test. MLD_SUITE_ONLY=1 leaves the
 # reliability runs out. Ends with "N passed, N failed, N skipped".
 set -uo pipefail
 
@@ -70,6 +71,10 @@ if [ "$build_ok" = 1 ] && [ "${MLD_SUITE_ONLY:-0}" != 1 ]; then
   run_stage races bash scripts/races.sh
   run_stage soak bash scripts/soak.sh
   run_stage fuzz env FUZZ_SECONDS=60 FUZZ_SEED=777 bash scripts/fuzz.sh
+  # A part of the transparency run: the debug engine with the JIT, two of
+  # the engine's test folders; scripts/transparency.sh alone runs it all.
+  run_stage transparency bash scripts/transparency.sh --prebuilt --engines=zts --cache=jit \
+    --tests=tests/lang,tests/classes
 fi
 
 echo "$total_passed passed, $total_failed failed, $total_skipped skipped"

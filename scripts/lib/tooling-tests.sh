@@ -3,8 +3,9 @@
 # for it: the format check (scripts/check-format.sh with
 # scripts/lib/editorconfig-check.awk, against this repository's
 # .editorconfig and .clang-format), copy_extension_sources
-# (scripts/lib/extension-sources.sh), the root composer.json, and the build
-# check (scripts/lib/check-build.sh). Run by scripts/test.sh; takes a few
+# (scripts/lib/extension-sources.sh), the root composer.json, the build
+# check (scripts/lib/check-build.sh) and the transparency run's verdicts
+# (scripts/lib/transparency/compare.php). Run by scripts/test.sh; takes a few
 # seconds. Ends with "N passed, N failed".
 #
 #   bash scripts/lib/tooling-tests.sh
@@ -334,6 +335,73 @@ if command -v g++ >/dev/null; then
   build_case "build: libtool's parallel mkdir note passes" libtool-race pass
 else
   fail "build: g++ is needed for the build check's tests"
+fi
+
+# The transparency run's verdicts (scripts/lib/transparency/compare.php):
+# each case is the test's result in the baseline, with breakpoints, in the
+# baseline's second run and in the pass's second run (- for none), whether
+# expected-differences.txt lists it, and the section of the report it must
+# land in ("none" for a test that does not differ).
+compare_case() {
+  local name=$1 base=$2 pass=$3 base2=$4 pass2=$5 listed=$6 section=$7
+  local dir="$scratch/compare" t=Zend/tests/a.phpt
+  rm -rf "$dir"
+  mkdir -p "$dir/runs" "$dir/out"
+  printf 'PASSED\tZend/tests/same.phpt\n' >"$dir/runs/nts-off-baseline.tsv"
+  printf 'PASSED\tZend/tests/same.phpt\n' >"$dir/runs/nts-off-logpoint.tsv"
+  [ "$base" = - ] || printf '%s\t%s\n' "$base" "$t" >>"$dir/runs/nts-off-baseline.tsv"
+  [ "$pass" = - ] || printf '%s\t%s\n' "$pass" "$t" >>"$dir/runs/nts-off-logpoint.tsv"
+  : >"$dir/rb.tsv"; : >"$dir/rp.tsv"
+  [ "$base2" = - ] || printf '%s\t%s\n' "$base2" "$t" >"$dir/rb.tsv"
+  [ "$pass2" = - ] || printf '%s\t%s\n' "$pass2" "$t" >"$dir/rp.tsv"
+  printf '# comment\n%s\n' "$([ "$listed" = listed ] && echo "$t  reads its own memory figures")" >"$dir/expected.txt"
+  printf '\n========OUT========\nfrom the baseline\n========DONE========\nPASS a [/t/tree/%s]\n' "$t" >"$dir/rb.log"
+  # the pass's output: the .out file run-tests keeps of a failed test
+  : >"$dir/rp.log"
+  mkdir -p "$dir/rp.files/Zend/tests"
+  printf 'Warning: x\n' >"$dir/rp.files/Zend/tests/a.out"
+  local rerun out status report
+  rerun=$(php -n "$root/scripts/lib/transparency/compare.php" differing "$dir/runs/nts-off-baseline.tsv" \
+    "$dir/runs/nts-off-logpoint.tsv" "$dir/expected.txt")
+  out=$(php -n "$root/scripts/lib/transparency/compare.php" judge "$dir/runs/nts-off-baseline.tsv" \
+    "$dir/runs/nts-off-logpoint.tsv" "$dir/expected.txt" "$dir/rb.tsv" "$dir/rp.tsv" "$dir/rb.log" "$dir/rp.log" \
+    "$dir/rp.files" /t/tree "$dir/out" nts off logpoint "1 1 1" "2 2 2" 2>&1)
+  status=$?
+  report=$(cat "$dir/out/differing.txt" 2>/dev/null)
+  local wanted_rerun=""
+  [ "$section" = none ] || [ "$listed" = listed ] || wanted_rerun=$t
+  if [ "$rerun" != "$wanted_rerun" ]; then
+    fail "$name: tests to run again: '$rerun', expected '$wanted_rerun'"
+  elif [ "$section" = differing ] && [ $status -eq 0 ]; then
+    fail "$name: expected to fail" "$report"
+  elif [ "$section" != differing ] && [ $status -ne 0 ]; then
+    fail "$name: expected to pass" "$out"$'\n'"$report"
+  elif [ "$section" != none ] && ! grep -A1 "^## $section" <<<"$report" | grep -qF "$t"; then
+    fail "$name: the test is not under '$section'" "$report"
+  elif [ "$section" = differing ] &&
+       ! { grep -qx 'from the baseline' "$dir/out/tests/$t/baseline.out" &&
+           grep -qx 'Warning: x' "$dir/out/tests/$t/logpoint.out"; }; then
+    fail "$name: the two outputs were not kept" "$(ls -R "$dir/out/tests" 2>&1)"
+  else
+    pass "$name"
+  fi
+}
+compare_cases=(
+  "transparency: the same result|PASSED|PASSED|-|-|no|none"
+  "transparency: a pass that fails|PASSED|FAILED|PASSED|FAILED|no|differing"
+  "transparency: a skip that becomes a pass|SKIPPED|PASSED|SKIPPED|PASSED|no|differing"
+  "transparency: a test missing with breakpoints|PASSED|-|PASSED|-|no|differing"
+  "transparency: a difference the second run does not repeat still counts|PASSED|FAILED|PASSED|PASSED|no|differing"
+  "transparency: a baseline that changes on its second run is flaky|PASSED|FAILED|FAILED|FAILED|no|flaky"
+  "transparency: a listed test is excepted|PASSED|FAILED|-|-|listed|excepted"
+)
+if command -v php >/dev/null; then
+  for c in "${compare_cases[@]}"; do
+    IFS='|' read -r name base pass base2 pass2 listed section <<<"$c"
+    compare_case "$name" "$base" "$pass" "$base2" "$pass2" "$listed" "$section"
+  done
+else
+  fail "transparency: php is needed for the comparison's tests"
 fi
 
 echo "$passed passed, $failed failed"
