@@ -39,7 +39,11 @@ function fuzz_pure_cb(?callable $callback = null)
 function fuzz_pure_ref(&$value = null)
 {
     $value = 'changed';
-    $GLOBALS['fuzz_side_effects']++;
+    // Counts the write that reaches the caller's variable; called without
+    // arguments, the function writes nothing of the application's.
+    if (func_num_args() > 0) {
+        $GLOBALS['fuzz_side_effects']++;
+    }
 }
 
 /* Functions of the application under names that the built-in list carries
@@ -208,14 +212,18 @@ function fuzz_define_late(): void
     function fuzz_late_ref(&$value = null, &...$more)
     {
         $value = 'changed';
-        fuzz_side_effect();
+        if (func_num_args() > 0) {
+            fuzz_side_effect();
+        }
     }
     class FuzzLate
     {
         public static function ref(&$value = null)
         {
             $value = 'changed';
-            fuzz_side_effect();
+            if (func_num_args() > 0) {
+                fuzz_side_effect();
+            }
         }
     }
 }
