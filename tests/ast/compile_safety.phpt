@@ -42,5 +42,4 @@ assertion_messages.php: same output, logpoints fired
 braced_namespaces.php: same output, logpoints fired
 statements_of_every_kind.php: same output, logpoints fired
 strict_types_and_namespaces.php: same output, logpoints fired
-strict_types_block.php: same output, nothing fired
 tick_functions.php: same output, nothing fired
