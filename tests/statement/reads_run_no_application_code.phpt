@@ -168,6 +168,9 @@ probe([
     '$recObj == $recObj2', '$recObj <=> $recObj2', '$mixed == $mixed2', '$rec == $rec', '$recObj == $recObj',
     '$rec === $rec', 'count($rec)',
 ]);
+// The structures that contain themselves are garbage now; collected here,
+// not left to the engine's allocator at the end of the request.
+gc_collect_cycles();
 ?>
 --EXPECT--
 $m->undefined
