@@ -52,7 +52,7 @@ static zval *evaluate_placeholders(logpoint_record *logpoint, uint32_t *count, z
 		if (evaluate_expression(Z_STR_P(expression), &logpoint->compiled_expressions[key], &result, &reason)
 		    == SUCCESS) {
 			ZVAL_STR(&values[key], message_text(&result));
-			zval_ptr_dtor(&result);
+			release_temporary(&result);
 		}
 		if (reason != nullptr) {
 			if (Z_TYPE_P(errors) == IS_UNDEF) {

@@ -79,7 +79,6 @@ void end_detached_copy(detached_copy *copy);
 void forget_seen_values(detached_copy *copy);
 void detach_value(zval *into, zval *value, detached_copy *copy);
 zend_ulong recorded_string_hash(zval *recorded);
-void release_result(zval *result);
 void mark_detached(HashTable *array);
 
 #endif

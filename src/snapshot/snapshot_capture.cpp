@@ -227,7 +227,7 @@ static void evaluate_expressions(snapshot_record *snapshot, detached_copy *copy)
 		} else if (reason != nullptr) {
 			zend_string_release(reason);
 		}
-		release_result(&result);
+		release_temporary(&result);
 	} ZEND_HASH_FOREACH_END();
 }
 

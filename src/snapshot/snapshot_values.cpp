@@ -469,31 +469,6 @@ void detach_value(zval *into, zval *value, detached_copy *copy)
 	detach(into, value, 0, copy);
 }
 
-/* Releases a watch expression's result without making the cycle collector
- * look at the application's values: a value the application holds is left
- * as the evaluation found it (zval_ptr_dtor() would make a collectable one
- * a root, which gc_status() counts), and a temporary array made by the
- * expression drops its items the same way before it is freed. Temporaries
- * are arrays the expression built, nested no deeper than its code. */
-void release_result(zval *result)
-{
-	if (!Z_REFCOUNTED_P(result)) {
-		return;
-	}
-	if (Z_REFCOUNT_P(result) > 1) {
-		Z_DELREF_P(result);
-		return;
-	}
-	if (Z_TYPE_P(result) == IS_ARRAY) {
-		zval *item;
-		ZEND_HASH_FOREACH_VAL(Z_ARRVAL_P(result), item) {
-			release_result(item);
-			ZVAL_NULL(item);
-		} ZEND_HASH_FOREACH_END();
-	}
-	zval_ptr_dtor(result);
-}
-
 void begin_detached_copy(detached_copy *copy)
 {
 	copy->limits = MLDG_SNAPSHOT(limits);

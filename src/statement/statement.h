@@ -49,6 +49,10 @@ void release_compiled_code(compiled_code *code);
  * expression raised, or why it failed ("Kind: message", own reference), or
  * null. */
 zend_result evaluate_expression(zend_string *expression, compiled_code *code, zval *result, zend_string **reason);
+/* Gives back a result (or any value an evaluation holds) without making
+ * the application's values in it roots of the cycle collector, which
+ * gc_status() would show. */
+void release_temporary(zval *value);
 bool evaluate_condition_completely(zend_string *condition, compiled_code *code);
 /* The quiet evaluator of a condition (see statement_form.h). */
 bool evaluate_truth_quietly(direct_node *form, zend_execute_data *frame, bool *truth);

@@ -92,10 +92,6 @@ struct evaluation {
 bool evaluate_node(direct_node *node, evaluation *ev, zval *result);
 bool evaluate_truth(direct_node *node, evaluation *ev, bool *truth);
 
-/* Releases what an evaluation holds without making the application's
- * values roots of the cycle collector. */
-void release_temporary(zval *value);
-
 /* Refusals: "Error: " and the message. Returns false for the caller's
  * return. */
 bool refuse(evaluation *ev, const char *format, ...) ZEND_ATTRIBUTE_FORMAT(printf, 2, 3);
