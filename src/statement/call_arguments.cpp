@@ -40,9 +40,7 @@ static bool is_unserialize(zend_string *name)
 	return zend_string_equals_literal_ci(name, "unserialize");
 }
 
-/* The argument information that applies to 1-based position `position`,
- * or null when the function takes no argument there. */
-static zend_arg_info *argument_info(zend_function *function, uint32_t position)
+zend_arg_info *argument_info(zend_function *function, uint32_t position)
 {
 	const uint32_t declared = function->common.num_args;
 	if (position <= declared) {

@@ -1150,18 +1150,6 @@ static zend_result check_budget(const char *name, const call_cost *cost, zend_st
 	return SUCCESS;
 }
 
-static zend_arg_info *argument_info_at(zend_function *function, uint32_t position)
-{
-	const uint32_t declared = function->common.num_args;
-	if (position <= declared) {
-		return &function->common.arg_info[position - 1];
-	}
-	if (function->common.fn_flags & ZEND_ACC_VARIADIC) {
-		return &function->common.arg_info[declared];
-	}
-	return nullptr;
-}
-
 /* A function of the application: as the validator checks the arguments of
  * engine functions, on the values: no argument by reference (variadic ones
  * included), a callback parameter given null (where it takes null) or the
@@ -1175,7 +1163,7 @@ static zend_result check_application_function_call(zend_function *function, uint
 		if (ARG_SHOULD_BE_SENT_BY_REF(function, position)) {
 			return refuse(reason, "Error: %s() takes argument %u by reference", name, position);
 		}
-		zend_arg_info *info = argument_info_at(function, position);
+		zend_arg_info *info = argument_info(function, position);
 		if (info == nullptr || (ZEND_TYPE_FULL_MASK(info->type) & MAY_BE_CALLABLE) == 0) {
 			continue;
 		}

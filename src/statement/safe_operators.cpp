@@ -76,41 +76,10 @@ static bool is_inert_number_operand(evaluation *ev, zval *value)
 	return true;
 }
 
-bool compare_plainly(uint8_t opcode, const zval *left, const zval *right, bool *outcome)
+/* An ordering or equality of two numbers of one type; false for any other
+ * opcode. NAN compares equal to nothing, as the engine has it. */
+template <typename Number> static bool compare_numbers(uint8_t opcode, Number a, Number b, bool *outcome)
 {
-	if (Z_TYPE_P(left) == IS_STRING && Z_TYPE_P(right) == IS_STRING) {
-		if (opcode != ZEND_IS_EQUAL && opcode != ZEND_IS_NOT_EQUAL) {
-			return false;
-		}
-		*outcome = zend_fast_equal_strings(Z_STR_P(left), Z_STR_P(right)) == (opcode == ZEND_IS_EQUAL);
-		return true;
-	}
-	if (Z_TYPE_P(left) == IS_LONG && Z_TYPE_P(right) == IS_LONG) {
-		const zend_long a = Z_LVAL_P(left), b = Z_LVAL_P(right);
-		switch (opcode) {
-			case ZEND_IS_EQUAL:
-				*outcome = a == b;
-				return true;
-			case ZEND_IS_NOT_EQUAL:
-				*outcome = a != b;
-				return true;
-			case ZEND_IS_SMALLER:
-				*outcome = a < b;
-				return true;
-			case ZEND_IS_SMALLER_OR_EQUAL:
-				*outcome = a <= b;
-				return true;
-			default:
-				return false;
-		}
-	}
-	if ((Z_TYPE_P(left) != IS_LONG && Z_TYPE_P(left) != IS_DOUBLE)
-	    || (Z_TYPE_P(right) != IS_LONG && Z_TYPE_P(right) != IS_DOUBLE)) {
-		return false;
-	}
-	/* at least one double: compared as doubles, NAN equal to nothing */
-	const double a = Z_TYPE_P(left) == IS_LONG ? static_cast<double>(Z_LVAL_P(left)) : Z_DVAL_P(left);
-	const double b = Z_TYPE_P(right) == IS_LONG ? static_cast<double>(Z_LVAL_P(right)) : Z_DVAL_P(right);
 	switch (opcode) {
 		case ZEND_IS_EQUAL:
 			*outcome = a == b;
@@ -127,6 +96,28 @@ bool compare_plainly(uint8_t opcode, const zval *left, const zval *right, bool *
 		default:
 			return false;
 	}
+}
+
+bool compare_plainly(uint8_t opcode, const zval *left, const zval *right, bool *outcome)
+{
+	if (Z_TYPE_P(left) == IS_STRING && Z_TYPE_P(right) == IS_STRING) {
+		if (opcode != ZEND_IS_EQUAL && opcode != ZEND_IS_NOT_EQUAL) {
+			return false;
+		}
+		*outcome = zend_fast_equal_strings(Z_STR_P(left), Z_STR_P(right)) == (opcode == ZEND_IS_EQUAL);
+		return true;
+	}
+	if (Z_TYPE_P(left) == IS_LONG && Z_TYPE_P(right) == IS_LONG) {
+		return compare_numbers(opcode, Z_LVAL_P(left), Z_LVAL_P(right), outcome);
+	}
+	if ((Z_TYPE_P(left) != IS_LONG && Z_TYPE_P(left) != IS_DOUBLE)
+	    || (Z_TYPE_P(right) != IS_LONG && Z_TYPE_P(right) != IS_DOUBLE)) {
+		return false;
+	}
+	/* at least one double: compared as doubles, NAN equal to nothing */
+	const double a = Z_TYPE_P(left) == IS_LONG ? static_cast<double>(Z_LVAL_P(left)) : Z_DVAL_P(left);
+	const double b = Z_TYPE_P(right) == IS_LONG ? static_cast<double>(Z_LVAL_P(right)) : Z_DVAL_P(right);
+	return compare_numbers(opcode, a, b, outcome);
 }
 
 static bool compare_safely(evaluation *ev, zval *left, zval *right, int *order);

@@ -108,6 +108,26 @@ zend_result check_function_call_arguments(zend_string *name, zend_ast *args);
 zend_result check_static_call_arguments(zend_string *class_name, zend_string *method_name, zend_ast *args);
 bool is_harmless_callback(zend_string *name);
 
+/* Variables, elements and properties: what isset() takes, and what empty()
+ * reads without a notice. */
+inline bool is_variable_ast(const zend_ast *ast)
+{
+	switch (ast != nullptr ? ast->kind : 0) {
+		case ZEND_AST_VAR:
+		case ZEND_AST_DIM:
+		case ZEND_AST_PROP:
+		case ZEND_AST_NULLSAFE_PROP:
+		case ZEND_AST_STATIC_PROP:
+			return true;
+		default:
+			return false;
+	}
+}
+
+/* The argument information that applies to 1-based position `position`,
+ * or null when the function takes no argument there. */
+zend_arg_info *argument_info(zend_function *function, uint32_t position);
+
 /* The built form of a statement (statement_form.h) */
 void release_direct_form(direct_node *form);
 

@@ -320,20 +320,6 @@ static direct_node *build_interpolation(zend_ast *ast, form_builder *builder)
 	return node;
 }
 
-static bool is_variable_form(zend_ast *ast)
-{
-	switch (ast != nullptr ? ast->kind : 0) {
-		case ZEND_AST_VAR:
-		case ZEND_AST_DIM:
-		case ZEND_AST_PROP:
-		case ZEND_AST_NULLSAFE_PROP:
-		case ZEND_AST_STATIC_PROP:
-			return true;
-		default:
-			return false;
-	}
-}
-
 static direct_node *build_node(zend_ast *ast, form_builder *builder)
 {
 	switch (ast->kind) {
@@ -431,13 +417,13 @@ static direct_node *build_node(zend_ast *ast, form_builder *builder)
 			return node;
 		}
 		case ZEND_AST_ISSET:
-			if (!is_variable_form(ast->child[0])) {
+			if (!is_variable_ast(ast->child[0])) {
 				return no_form(builder, "the expression could not be compiled");
 			}
 			return with_children(DIRECT_ISSET, ast->child[0], nullptr, builder);
 		case ZEND_AST_EMPTY:
 			/* empty() of anything but a variable is the negation of its value */
-			return with_children(is_variable_form(ast->child[0]) ? DIRECT_EMPTY : DIRECT_NOT, ast->child[0],
+			return with_children(is_variable_ast(ast->child[0]) ? DIRECT_EMPTY : DIRECT_NOT, ast->child[0],
 			                     nullptr, builder);
 		case ZEND_AST_ARRAY:
 			return build_array(ast, builder);

@@ -113,20 +113,6 @@ static bool has_run_time_value(zend_ast *node, uint32_t depth)
 	return false;
 }
 
-/* isset() takes variables, elements and properties only. */
-static bool is_issettable(zend_ast *node)
-{
-	switch (node != nullptr ? node->kind : 0) {
-		case ZEND_AST_VAR:
-		case ZEND_AST_DIM:
-		case ZEND_AST_PROP:
-		case ZEND_AST_NULLSAFE_PROP:
-		case ZEND_AST_STATIC_PROP:
-			return true;
-		default:
-			return false;
-	}
-}
 
 static bool is_class_keyword(const char *name, size_t length)
 {
@@ -270,7 +256,7 @@ static bool refused_by_compiler(zend_ast *node)
 		case ZEND_AST_CONST_ELEM:
 			return !is_compilable_constant(node);
 		case ZEND_AST_ISSET:
-			return !is_issettable(node->child[0]);
+			return !is_variable_ast(node->child[0]);
 		case ZEND_AST_CAST:
 			return node->attr == IS_NULL; /* (unset) */
 		case ZEND_AST_INSTANCEOF:
