@@ -36,9 +36,11 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
     [$ext_shared], [],
     [-I@ext_srcdir@ -I@ext_srcdir@/src $MOORLANTERN_DEBUGGER_STDCXX -DZEND_ENABLE_STATIC_TSRMLS_CACHE=1 -fvisibility=hidden -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers],
     [cxx])
-  dnl Each folder of the list has its own in the build tree.
+  dnl Each folder of the list has its own in the build tree, with the .libs
+  dnl folder that libtool would otherwise make as the folder's first objects
+  dnl compile: two of them at once (make -j) race on it and print an error.
   for mld_folder in `for mld_source in $mld_sources; do dirname $mld_source; done | sort -u`; do
-    PHP_ADD_BUILD_DIR([$ext_builddir/$mld_folder])
+    PHP_ADD_BUILD_DIR([$ext_builddir/$mld_folder $ext_builddir/$mld_folder/.libs])
   done
   dnl Nothing of the C++ runtime library is used (no exceptions, no RTTI, no
   dnl library types): let the linker leave it out, so that loading the module

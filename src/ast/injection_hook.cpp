@@ -171,6 +171,20 @@ static bool declares_ticks(zend_ast *node)
 	return false;
 }
 
+/* The cheap test before that walk: `declare` is a keyword of any case, and
+ * a text without the word holds no declare. While the tree is processed,
+ * the scanner's buffer still holds the whole text being compiled (after
+ * any change of encoding). */
+static bool text_may_declare()
+{
+	const char *start = reinterpret_cast<const char *>(LANG_SCNG(yy_start));
+	const char *end = reinterpret_cast<const char *>(LANG_SCNG(yy_limit));
+	if (start == nullptr || end == nullptr || end < start) {
+		return true;
+	}
+	return zend_memnistr(start, "declare", sizeof("declare") - 1, end) != nullptr;
+}
+
 /* Statements that the engine accepts only at the start of a file: a declare
  * (strict_types, encoding) and the first namespace statement. Nothing may
  * stand before them. */
@@ -245,17 +259,43 @@ static bool goes_by_next_statement(zend_ast *candidate)
 		&& (candidate->kind >> ZEND_AST_NUM_CHILDREN_SHIFT) != 4;
 }
 
-static zend_result place_in_statement_list(zend_ast_list *list, placement *where)
+/* How many of the list's statements precede the last one that begins at or
+ * before `line`, plus one (0: none does). Statements stand in the order of
+ * their lines, null ones (empty statements) aside, so a long list (a file
+ * of many functions) is halved down to a short stretch first. */
+static uint32_t statements_begun_by(zend_ast_list *list, uint32_t line)
 {
-	/* The candidate: the last statement that begins at or before the line. */
-	uint32_t index = list->children;
+	uint32_t low = 0, high = list->children;
+	while (high - low > 16) {
+		uint32_t probe = low + (high - low) / 2;
+		while (probe > low && list->child[probe] == nullptr) {
+			probe--;
+		}
+		zend_ast *child = list->child[probe];
+		if (child == nullptr) {
+			break;
+		}
+		if (zend_ast_get_lineno(child) <= line) {
+			low = probe + 1;
+		} else {
+			high = probe;
+		}
+	}
+	uint32_t index = high;
 	while (index > 0) {
 		zend_ast *child = list->child[index - 1];
-		if (child != nullptr && zend_ast_get_lineno(child) <= where->line) {
+		if (child != nullptr && zend_ast_get_lineno(child) <= line) {
 			break;
 		}
 		index--;
 	}
+	return index;
+}
+
+static zend_result place_in_statement_list(zend_ast_list *list, placement *where)
+{
+	/* The candidate: the last statement that begins at or before the line. */
+	const uint32_t index = statements_begun_by(list, where->line);
 	if (index == 0) {
 		return FAILURE;
 	}
@@ -379,7 +419,7 @@ static void breakpoint_ast_process(zend_ast *root) noexcept
 		/* Also a compilation that places nothing: if the cache keeps it, the
 		 * file's cached code carries no id. */
 		reset_injected_breakpoints(path);
-		if ((snapshots != nullptr || logpoints != nullptr) && !declares_ticks(root)) {
+		if ((snapshots != nullptr || logpoints != nullptr) && !(text_may_declare() && declares_ticks(root))) {
 			HashTable with_compact;
 			zend_hash_init(&with_compact, 8, nullptr, nullptr, 0);
 			HashTable *compact_in = compact_available() ? &with_compact : nullptr;

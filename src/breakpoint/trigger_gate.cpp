@@ -107,6 +107,18 @@ static void charge_time(double started)
 	MLDG_BREAKPOINT(time_spent) = (current_time() + MLDG_BREAKPOINT(time_spent)) - started;
 }
 
+/* What is left of both budgets, for the guards of the calls that the
+ * condition and the expressions make. With time spent, the budget that
+ * over_time_budget() worked out is current. */
+static void hand_budget_to_guards(double started, uint64_t memory_before, uint64_t budget_left)
+{
+	const double time_left =
+		(MLDG_BREAKPOINT(time_spent) > 0.0 ? MLDG_BREAKPOINT(time_budget_seconds) : time_budget())
+		- MLDG_BREAKPOINT(time_spent);
+	set_evaluation_budget(started + time_left,
+	                      budget_left > SIZE_MAX - memory_before ? SIZE_MAX : memory_before + budget_left);
+}
+
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
                       firing_step fire)
 {
@@ -164,16 +176,19 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 			open_memory_limit_for_firing(firing_room);
 		}
 	}
-	/* What is left of both budgets, for the guards of the calls that the
-	 * condition and the expressions make. With time spent, the budget that
-	 * over_time_budget() worked out is current. */
-	const double time_left =
-		(MLDG_BREAKPOINT(time_spent) > 0.0 ? MLDG_BREAKPOINT(time_budget_seconds) : time_budget())
-		- MLDG_BREAKPOINT(time_spent);
-	set_evaluation_budget(started + time_left,
-	                      budget_left > SIZE_MAX - memory_before ? SIZE_MAX : memory_before + budget_left);
-	const bool met = evaluate_condition(record->condition, &record->compiled_condition);
+	/* The guards get the budget only where calls may be made: a condition
+	 * that the quiet evaluator answers makes none. */
+	bool met = false;
+	bool budget_handed = false;
+	if (!evaluate_condition_quietly(record->condition, &record->compiled_condition, &met)) {
+		hand_budget_to_guards(started, memory_before, budget_left);
+		budget_handed = true;
+		met = evaluate_condition_completely(record->condition, &record->compiled_condition);
+	}
 	if (met) {
+		if (!budget_handed) {
+			hand_budget_to_guards(started, memory_before, budget_left);
+		}
 		fire(execute_data, record);
 	}
 	/* An error handler that throws on the debugger's own warnings must not

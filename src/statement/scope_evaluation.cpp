@@ -8,7 +8,7 @@
 /* Exceptions raised by what the debugger runs never reach the application;
  * exit() (and the engine's own unwinding of a fatal error) does, so that the
  * request ends as it would without the debugger. */
-void discard_exception()
+void clear_exception_unless_exiting()
 {
 	zend_object *exception = EG(exception);
 	if (exception != nullptr && !zend_is_unwind_exit(exception) && !zend_is_graceful_exit(exception)) {

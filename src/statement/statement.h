@@ -73,8 +73,15 @@ void set_evaluation_budget(double deadline, size_t memory_ceiling);
 zend_result check_call_guards(zend_function *function, uint32_t argc, zval *argv, zend_string **reason);
 
 /* Exceptions raised by what the debugger runs never reach the application;
- * exit() (and the engine's own unwinding of a fatal error) does. */
-void discard_exception();
+ * exit() (and the engine's own unwinding of a fatal error) does. Inline:
+ * the trigger gate asks after every evaluation, and there is mostly none. */
+void clear_exception_unless_exiting();
+inline void discard_exception()
+{
+	if (UNEXPECTED(EG(exception) != nullptr)) {
+		clear_exception_unless_exiting();
+	}
+}
 
 /* Between the files of statements. */
 
@@ -143,20 +150,19 @@ inline zend_execute_data *breakpoint_scope_frame()
 }
 
 /* Inline, as the trigger gate runs it at every hit: the quiet evaluator
- * first, then the complete one. */
-inline bool evaluate_condition(zend_string *condition, compiled_code *code)
+ * answers most conditions, without a call that the guards would judge.
+ * False when it cannot answer; evaluate_condition_completely() then does. */
+inline bool evaluate_condition_quietly(zend_string *condition, compiled_code *code, bool *truth)
 {
 	if (condition == nullptr) {
+		*truth = true;
 		return true;
 	}
-	bool truth;
 	if (code->direct != nullptr && !EG(exception)) {
 		zend_execute_data *frame = breakpoint_scope_frame();
-		if (frame != nullptr && evaluate_truth_quietly(code->direct, frame, &truth)) {
-			return truth;
-		}
+		return frame != nullptr && evaluate_truth_quietly(code->direct, frame, truth);
 	}
-	return evaluate_condition_completely(condition, code);
+	return false;
 }
 
 #endif

@@ -43,3 +43,4 @@ braced_namespaces.php: same output, logpoints fired
 statements_of_every_kind.php: same output, logpoints fired
 strict_types_and_namespaces.php: same output, logpoints fired
 tick_functions.php: same output, nothing fired
+tick_functions_in_a_closure.php: same output, nothing fired
