@@ -1,6 +1,7 @@
 --TEST--
 Agent: the demo shop served with the agent, breakpoints from a file, real requests, results in the sink
 --EXTENSIONS--
+opcache
 moorlantern_debugger
 --SKIPIF--
 <?php
