@@ -4,7 +4,8 @@
 # the .phpt suite on both; then the tests of the repository's tooling, the
 # formatting check (scripts/check-format.sh), the check that the argument
 # information is what the stub generates, and the checks of both builds
-# (no error or warning, one exported symbol), a few seconds each, and
+# (no error or warning, one exported symbol) and make test of a copy of the
+# sources with Debian's PHP 8.2, a few seconds each, and
 # the reliability runs that take a minute or two each (the suite under
 # valgrind and under the sanitizers, the thread-race run, the soak, a
 # short fuzzing run and a part of the transparency run), each counted as
@@ -60,6 +61,8 @@ fi
 run_stage tooling bash scripts/lib/tooling-tests.sh
 run_stage format bash scripts/check-format.sh
 run_stage arginfo bash scripts/lib/check-arginfo.sh
+# phpize, configure, make and make test in a copy, as any extension is tested.
+run_stage make-test bash scripts/lib/check-make-test.sh
 if [ "$build_ok" = 1 ]; then
   run_stage build-nts bash scripts/lib/check-build.sh "$root/build/nts"
   run_stage build-zts bash scripts/lib/check-build.sh "$root/build/zts"

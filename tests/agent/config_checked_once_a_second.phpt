@@ -11,15 +11,29 @@ require __DIR__ . '/agent.inc';
 use Moorlantern\Agent\ConfigSource;
 
 $dir = agent_workdir();
-$file = "$dir/breakpoints.json";
-$write = function (string $id, int $mtime) use ($file): void {
+$write = function (string $file, string $id, int $mtime): void {
     file_put_contents($file, json_encode(['breakpoints' => [['id' => $id, 'file' => '/a.php', 'line' => 1]]]));
     touch($file, $mtime);
 };
-$write('first', time() - 100);
-echo ConfigSource::load($file)->breakpoints[0]->id, "\n";
-$write('second', time() - 50);
-echo "changed within the second: ", ConfigSource::load($file)->breakpoints[0]->id, "\n";
+// The agent's classes are loaded before anything is timed.
+$write("$dir/warm.json", 'warm', time() - 100);
+ConfigSource::load("$dir/warm.json");
+// The change within the second is seen only when both loads fall in one
+// second; on a busy machine (a valgrind run, say) they may not, and the
+// pair is tried again with another file.
+for ($attempt = 1; ; $attempt++) {
+    $file = "$dir/breakpoints$attempt.json";
+    $started = microtime(true);
+    $write($file, 'first', time() - 100);
+    $first = ConfigSource::load($file)->breakpoints[0]->id;
+    $write($file, 'second', time() - 50);
+    $withinTheSecond = ConfigSource::load($file)->breakpoints[0]->id;
+    if (microtime(true) - $started < 1.0 || $attempt === 5) {
+        break;
+    }
+}
+echo $first, "\n";
+echo "changed within the second: ", $withinTheSecond, "\n";
 usleep(1100000);
 echo "a second later: ", ConfigSource::load($file)->breakpoints[0]->id, "\n";
 unlink($file);

@@ -1,6 +1,7 @@
 --TEST--
 Agent: the demo shop served with the agent, breakpoints from a file, real requests, results in the sink
 --EXTENSIONS--
+opcache
 moorlantern_debugger
 --SKIPIF--
 <?php
@@ -14,7 +15,7 @@ require __DIR__ . '/../support/server.inc';
 $demo = dirname(__DIR__, 2) . '/demo/app';
 
 // The agent and its files where the server's user can reach them.
-$home = sys_get_temp_dir() . '/mld_agent_demo_' . getmypid();
+$home = TestServer::sharedTempDir() . '/mld_agent_demo_' . getmypid() . '_' . bin2hex(random_bytes(4));
 mkdir("$home/agent/src", 0755, true);
 mkdir("$home/var", 0777, true);
 chmod($home, 0755);

@@ -1,6 +1,7 @@
 --TEST--
 Across requests with the opcode cache: cached code keeps its calls, a new id recompiles the file, stale calls fire nothing
 --EXTENSIONS--
+opcache
 moorlantern_debugger
 --SKIPIF--
 <?php

@@ -10,6 +10,7 @@ drop the file and its breakpoint would stay silent for good. During the load
 a breakpoint may miss (another request's compilation was cached); afterwards
 every request alone must see its own fire.
 --EXTENSIONS--
+opcache
 moorlantern_debugger
 --SKIPIF--
 <?php

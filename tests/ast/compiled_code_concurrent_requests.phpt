@@ -1,6 +1,7 @@
 --TEST--
 Many requests on many threads register breakpoints in the same files: each sees only its own results
 --EXTENSIONS--
+opcache
 moorlantern_debugger
 --SKIPIF--
 <?php

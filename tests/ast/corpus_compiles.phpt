@@ -1,13 +1,18 @@
 --TEST--
-Breakpoints at every line of every file of a corpus of PHP libraries leave each file compiling
+Breakpoints at every line of every file of a corpus of PHP libraries leave each file compiling as it does without them
 --DESCRIPTION--
 The corpus is the PHP code that four of Debian's library packages install
 (php-twig, php-monolog, php-symfony-console, php-league-commonmark, which the
 test command installs), named so that what else the machine has installed
 under /usr/share/php changes neither the files nor the time. Each file is
-compiled (not run) by the opcode cache with a snapshot and a logpoint
-registered at each of its lines; a compile error would end the child process
-before it reports the file.
+compiled (not run) by the opcode cache twice in the same run: once without
+breakpoints, then with a snapshot and a logpoint registered at each of its
+lines. A file fails when the two differ: it compiles only without
+breakpoints, the breakpoint on its last line was not placed, or the engine
+said something else while compiling it (its own deprecation messages for
+the library's code, which differ by engine version, are expected alike in
+both). Under valgrind (run-tests.php -m) every fifth file is compiled, which
+keeps the test within its time there.
 --EXTENSIONS--
 opcache
 moorlantern_debugger
@@ -21,45 +26,24 @@ if (count(corpus_files()) < 300) die("skip the corpus packages are not installed
 require __DIR__ . '/../support/subprocess.inc';
 require __DIR__ . '/corpus.inc';
 $files = corpus_files();
-$compiler = <<<'PHP'
-    <?php
-    foreach (explode("\n", trim(file_get_contents(getenv('BATCH')))) as $file) {
-        $lines = count(file($file));
-        $at = ['sourceRoot' => dirname($file)];
-        for ($line = 1; $line <= $lines; $line++) {
-            moorlantern_debugger_add_snapshot(basename($file), $line, $at + ['snapshotId' => "s$line"]);
-            moorlantern_debugger_add_logpoint(basename($file), $line, 'INFO', 'line', $at + ['snapshotId' => "l$line"]);
-        }
-        if (!opcache_compile_file($file)) {
-            echo "not compiled: $file\n";
-            continue;
-        }
-        // The breakpoint on the last line lands in front of the file's last
-        // statement. Registered again, it leaves the file in the cache only
-        // when that compilation placed it.
-        moorlantern_debugger_add_logpoint(basename($file), $lines, 'INFO', 'line', $at + ['snapshotId' => "l$lines"]);
-        echo opcache_is_script_cached($file) ? "ok\n" : "not injected: $file\n";
-    }
-    PHP;
-$batchFile = tempnam(sys_get_temp_dir(), 'mld_corpus_');
-$compiled = 0;
+if (getenv('USE_ZEND_ALLOC') === '0') {
+    $files = array_values(array_filter($files, fn ($index) => $index % 5 === 0, ARRAY_FILTER_USE_KEY));
+}
+$without = corpus_compile($files, false);
+$with = corpus_compile($files, true);
+$compiled = count(array_filter($without, fn ($said) => str_ends_with($said, "\ncompiled") || $said === 'compiled'));
+// A baseline in which few files compile would let the comparison pass
+// without testing anything.
+echo $compiled >= count($files) * 0.9 ? "the corpus compiles without breakpoints" : "only $compiled of " . count($files) . " files compile without breakpoints", "\n";
 $problems = [];
-foreach (array_chunk($files, 200) as $batch) {
-    file_put_contents($batchFile, implode("\n", $batch));
-    putenv("BATCH=$batchFile");
-    $output = run_php($compiler, ['zend_extension' => ini_get('extension_dir') . '/opcache.so',
-        'opcache.enable_cli' => 1, 'opcache.file_update_protection' => 0, 'opcache.memory_consumption' => 256,
-        'moorlantern_debugger.max_time' => 100000]);
-    $compiled += substr_count($output, "ok\n");
-    $rest = trim(str_replace("ok\n", '', $output));
-    if ($rest !== '') {
-        $problems[] = $rest;
+foreach ($files as $file) {
+    if (($with[$file] ?? null) !== ($without[$file] ?? null)) {
+        $problems[] = "$file\n  without breakpoints:\n    " . str_replace("\n", "\n    ", $without[$file] ?? 'not reached')
+            . "\n  with breakpoints:\n    " . str_replace("\n", "\n    ", $with[$file] ?? 'not reached');
     }
 }
-unlink($batchFile);
-echo $compiled === count($files) ? "every file compiled" : "$compiled of " . count($files) . " files compiled", "\n";
-echo $problems ? implode("\n", $problems) . "\n" : "no problems\n";
+echo $problems ? implode("\n", $problems) . "\n" : "every file compiles with breakpoints as it does without them\n";
 ?>
 --EXPECT--
-every file compiled
-no problems
+the corpus compiles without breakpoints
+every file compiles with breakpoints as it does without them

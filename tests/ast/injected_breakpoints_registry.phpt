@@ -13,8 +13,8 @@ opcache.file_update_protection=0
 moorlantern_debugger.max_time=100000
 --FILE--
 <?php
-$dir = sys_get_temp_dir() . '/mld_registry_' . getmypid();
-@mkdir($dir);
+$dir = sys_get_temp_dir() . '/mld_registry_' . getmypid() . '_' . bin2hex(random_bytes(4));
+mkdir($dir);
 $file = "$dir/target.php";
 file_put_contents($file, "<?php\n\$value = 1;\nreturn \$value;\n");
 function register(string $kind, string $id, int $line): string

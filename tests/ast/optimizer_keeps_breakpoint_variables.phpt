@@ -13,8 +13,8 @@ moorlantern_debugger.max_time=100000
 // optimizer folds $zero into the addition and drops the store to $unused,
 // so the breakpoint would see neither; the JIT goes further and keeps values
 // in registers and frees arrays it believes nothing else holds.
-$dir = sys_get_temp_dir() . '/mld_optimizer_keeps_' . getmypid();
-@mkdir($dir);
+$dir = sys_get_temp_dir() . '/mld_optimizer_keeps_' . getmypid() . '_' . bin2hex(random_bytes(4));
+mkdir($dir);
 file_put_contents("$dir/compute.php", <<<'PHP'
     <?php
     function compute(int $n): int

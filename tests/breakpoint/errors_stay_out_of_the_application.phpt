@@ -10,7 +10,7 @@ error_reporting=-1
 moorlantern_debugger.max_time=100000
 --FILE--
 <?php
-$log = sys_get_temp_dir() . '/mld_errors_' . getmypid() . '.log';
+$log = sys_get_temp_dir() . '/mld_errors_' . getmypid() . '_' . bin2hex(random_bytes(4)) . '.log';
 ini_set('error_log', $log);
 @trigger_error('the application\'s own notice', E_USER_NOTICE);
 $handled = [];

@@ -26,7 +26,7 @@ $app = <<<'PHP'
         for ($n = 1; ; $n++) { $keep[] = str_repeat('y', $grow); echo "$n\n"; }
     }
     PHP;
-$appFile = sys_get_temp_dir() . '/mld_memory_app_' . getmypid() . '.php';
+$appFile = sys_get_temp_dir() . '/mld_memory_app_' . getmypid() . '_' . bin2hex(random_bytes(4)) . '.php';
 file_put_contents($appFile, $app);
 $runner = function (bool $logpoint, int $grow, string $limitLater = '') use ($appFile): array {
     $code = "<?php\n"

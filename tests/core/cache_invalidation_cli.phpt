@@ -8,8 +8,8 @@ opcache.enable_cli=1
 opcache.file_update_protection=0
 --FILE--
 <?php
-$dir = sys_get_temp_dir() . '/mld_invalidation_cli_' . getmypid();
-@mkdir($dir);
+$dir = sys_get_temp_dir() . '/mld_invalidation_cli_' . getmypid() . '_' . bin2hex(random_bytes(4));
+mkdir($dir);
 $file = "$dir/included.php";
 file_put_contents($file, "<?php\nreturn 'included';\n");
 

@@ -1,6 +1,7 @@
 --TEST--
 Across requests of one server, registering a breakpoint drops the file from the shared opcode cache
 --EXTENSIONS--
+opcache
 moorlantern_debugger
 --SKIPIF--
 <?php

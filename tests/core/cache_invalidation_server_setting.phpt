@@ -4,6 +4,7 @@ Under a web server opcache.enable alone decides whether files are dropped from t
 opcache_invalidate() warns at every call when its API is restricted to another
 path, which shows whether the extension called it.
 --EXTENSIONS--
+opcache
 moorlantern_debugger
 --SKIPIF--
 <?php

@@ -1,6 +1,7 @@
 --TEST--
 Concurrent requests each collect exactly their own logpoint messages
 --EXTENSIONS--
+opcache
 moorlantern_debugger
 --SKIPIF--
 <?php

@@ -1,6 +1,7 @@
 --TEST--
 Concurrent requests capture snapshots of their own locals
 --EXTENSIONS--
+opcache
 moorlantern_debugger
 --SKIPIF--
 <?php

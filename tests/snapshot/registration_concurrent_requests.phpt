@@ -1,6 +1,7 @@
 --TEST--
 Thousands of requests on many threads register snapshots in several files and include them
 --EXTENSIONS--
+opcache
 moorlantern_debugger
 --SKIPIF--
 <?php

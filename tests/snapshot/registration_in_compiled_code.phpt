@@ -6,8 +6,8 @@ moorlantern_debugger
 moorlantern_debugger.max_time=100000
 --FILE--
 <?php
-$dir = sys_get_temp_dir() . '/mld_compiled_' . getmypid();
-@mkdir($dir);
+$dir = sys_get_temp_dir() . '/mld_compiled_' . getmypid() . '_' . bin2hex(random_bytes(4));
+mkdir($dir);
 $file = "$dir/target.php";
 file_put_contents($file, "<?php\n\$first = 'one';\n\$second = 'two';\nreturn \$first;\n");
 $at = ['sourceRoot' => $dir];

@@ -7,7 +7,7 @@ moorlantern_debugger.max_time=100000
 --FILE--
 <?php
 require __DIR__ . '/guards.inc';
-$fifo = sys_get_temp_dir() . '/mld_fifo_' . getmypid();
+$fifo = sys_get_temp_dir() . '/mld_fifo_' . getmypid() . '_' . bin2hex(random_bytes(4));
 $list = ['a', 'b', 'c'];
 next($list);
 guard_table([
