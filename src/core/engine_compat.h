@@ -19,8 +19,25 @@ extern "C" {
 
 #include <pthread.h>
 
-#if PHP_VERSION_ID < 80200 || PHP_VERSION_ID >= 80300
-#error "moorlantern_debugger is built for PHP 8.2"
+/* The engine versions the extension supports, one entry each: what differs
+ * between them is named here, and the rest of the code asks these names.
+ * Supporting another version is another entry. */
+#if PHP_VERSION_ID >= 80200 && PHP_VERSION_ID < 80300
+/* $a{0} still parses (to be refused by the compiler), marked on the node. */
+#define MLD_PARSES_BRACE_OFFSETS 1
+/* exit and die are a syntax node of their own. */
+#define MLD_EXIT_IS_A_FUNCTION 0
+/* The table of an object's properties is built by a function that returns
+ * nothing. */
+#define MLD_BUILD_PROPERTY_TABLE(object) rebuild_object_properties(object)
+#elif PHP_VERSION_ID >= 80400 && PHP_VERSION_ID < 80500
+#define MLD_PARSES_BRACE_OFFSETS 0
+/* exit() and die() parse as calls of the function exit. */
+#define MLD_EXIT_IS_A_FUNCTION 1
+/* ... and by one that returns it (without initializing a lazy object). */
+#define MLD_BUILD_PROPERTY_TABLE(object) ((void)rebuild_object_properties_internal(object))
+#else
+#error "moorlantern_debugger supports PHP 8.2 and PHP 8.4"
 #endif
 
 /* Thread-safe builds keep one copy of the module globals per thread and
@@ -59,6 +76,25 @@ public:
 private:
 	process_mutex &held_;
 };
+
+/* $a{0}: the parser of an engine that still reads it marks the offset; it
+ * only parses for the compiler to refuse it. */
+inline bool is_brace_offset(const zend_ast *dim)
+{
+#if MLD_PARSES_BRACE_OFFSETS
+	return (dim->attr & ZEND_DIM_ALTERNATIVE_SYNTAX) != 0;
+#else
+	(void)dim;
+	return false;
+#endif
+}
+
+/* Fills object->properties from the object's slots, as the engine does
+ * before it walks them. */
+inline void build_property_table(zend_object *object)
+{
+	MLD_BUILD_PROPERTY_TABLE(object);
+}
 
 /* Start the scanner in PHP code, without an opening tag, as eval does. */
 #define MLD_SCANNER_START_IN_SCRIPTING() (LANG_SCNG(yy_state) = yycST_IN_SCRIPTING)
