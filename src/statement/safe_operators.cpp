@@ -603,7 +603,7 @@ bool add_array_element(evaluation *ev, HashTable *array, zval *key, zval *value)
 			put_indexed(array, Z_RES_HANDLE_P(key), value);
 			return true;
 		default:
-			zend_type_error("Illegal offset type");
+			throw_illegal_offset(key);
 			release_temporary(value);
 			return false;
 	}
