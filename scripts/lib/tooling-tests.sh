@@ -261,21 +261,25 @@ foreach ($ext['configure-options'] ?? [] as $i => $option) {
         $problems[] = "configure-options[$i] has no description";
     }
 }
-// The engine versions the sources accept: "#if PHP_VERSION_ID < LOW || PHP_VERSION_ID >= HIGH" + "#error".
-$bounds = null;
+// The engine versions the sources accept: one "#if" or "#elif" entry
+// "PHP_VERSION_ID >= LOW && PHP_VERSION_ID < HIGH" each, the last "#else" an "#error".
+$ranges = [];
 $headers = array_merge(glob("$root/*.h") ?: [], iterator_to_array(new RegexIterator(
     new RecursiveIteratorIterator(new RecursiveDirectoryIterator("$root/src", FilesystemIterator::SKIP_DOTS)),
     '/\.(h|cpp)$/'), false));
 foreach ($headers as $file) {
-    if (preg_match('/#if PHP_VERSION_ID < (\d+) \|\| PHP_VERSION_ID >= (\d+)\s*\n#error/', (string) file_get_contents((string) $file), $m)) {
-        $bounds = [(int) $m[1], (int) $m[2]];
+    $text = (string) file_get_contents((string) $file);
+    if (preg_match('/\n#else\s*\n#error "[^"]*supports/', $text)
+        && preg_match_all('/^#(?:el)?if PHP_VERSION_ID >= (\d+) && PHP_VERSION_ID < (\d+)$/m', $text, $m, PREG_SET_ORDER)) {
+        $ranges = array_map(fn($entry) => [(int) $entry[1], (int) $entry[2]], $m);
     }
 }
 $version = fn(int $id) => intdiv($id, 10000) . '.' . intdiv($id, 100) % 100;
-if ($bounds === null) {
-    $problems[] = 'no PHP_VERSION_ID check under src/ to compare require.php with';
-} elseif (($package['require']['php'] ?? null) !== ">={$version($bounds[0])} <{$version($bounds[1])}") {
-    $problems[] = "require.php is not \">={$version($bounds[0])} <{$version($bounds[1])}\", the versions the sources build for";
+$wanted = implode(' || ', array_map(fn($range) => ">={$version($range[0])} <{$version($range[1])}", $ranges));
+if ($ranges === []) {
+    $problems[] = 'no PHP_VERSION_ID entries under src/ to compare require.php with';
+} elseif (($package['require']['php'] ?? null) !== $wanted) {
+    $problems[] = "require.php is not \"$wanted\", the versions the sources build for";
 }
 $agent = json_decode((string) file_get_contents("$root/agent/composer.json"), true);
 if (($agent['name'] ?? null) === ($package['name'] ?? null) || ($agent['type'] ?? null) === 'php-ext') {
