@@ -60,6 +60,128 @@ private:
 	process_mutex &held_;
 };
 
+/* Property hooks and lazy objects (PHP 8.4). On an engine without them the
+ * names below answer as for a property without hooks and an object that is
+ * not lazy, so the code that asks them is the same for every version. */
+#if PHP_VERSION_ID >= 80400
+extern "C" {
+#include "zend_lazy_objects.h"
+}
+/* The last of the syntax-tree kinds that are declarations of code (a
+ * function, method, closure, class, arrow function, property hook). */
+#define MLD_LAST_CODE_DECLARATION ZEND_AST_PROPERTY_HOOK
+
+/* The hooks of a property declaration or a constructor parameter: a list of
+ * hook declarations, or null. */
+inline zend_ast *property_hooks_of(zend_ast *node)
+{
+	if (node->kind == ZEND_AST_PROP_ELEM) {
+		return node->child[3];
+	}
+	return node->kind == ZEND_AST_PARAM ? node->child[5] : nullptr;
+}
+
+inline bool is_property_hook(const zend_ast *node)
+{
+	return node != nullptr && node->kind == ZEND_AST_PROPERTY_HOOK;
+}
+
+/* The get hook of a declared property, or null. */
+inline zend_function *property_get_hook(const zend_property_info *info)
+{
+	return info->hooks != nullptr ? info->hooks[ZEND_PROPERTY_HOOK_GET] : nullptr;
+}
+
+/* A hooked property without a slot: only its hooks give or take values. */
+inline bool is_virtual_property(const zend_property_info *info)
+{
+	return (info->flags & ZEND_ACC_VIRTUAL) != 0;
+}
+
+/* The property whose hook a function is, or null. */
+inline const zend_property_info *hook_property_of(const zend_function *function)
+{
+	return function->common.prop_info;
+}
+
+/* Lazy objects (ReflectionClass::newLazyGhost(), newLazyProxy()): one whose
+ * initializer has not run yet, and a proxy that has been initialized and
+ * hands every property on to its real instance. */
+inline bool is_uninitialized_lazy_object(zend_object *object)
+{
+	return zend_object_is_lazy(object) && !zend_lazy_object_initialized(object);
+}
+
+inline bool is_initialized_lazy_proxy(zend_object *object)
+{
+	return zend_object_is_lazy_proxy(object) && zend_lazy_object_initialized(object);
+}
+
+inline bool is_lazy_proxy(zend_object *object)
+{
+	return zend_object_is_lazy_proxy(object);
+}
+
+/* The real instance of an initialized proxy, read from the engine's record
+ * of lazy objects without calling zend_lazy_object_init(): that call would
+ * initialize an instance that was made lazy again since. The engine keeps
+ * the instance as the first member of the record (a union with the
+ * initializer) once the proxy is initialized; the engine does not export
+ * its own accessor. */
+inline zend_object *lazy_proxy_instance(zend_object *proxy)
+{
+	void *record = zend_hash_index_find_ptr(&EG(lazy_objects_store).infos, proxy->handle);
+	return record != nullptr ? *static_cast<zend_object **>(record) : nullptr;
+}
+#else
+#define MLD_LAST_CODE_DECLARATION ZEND_AST_ARROW_FUNC
+
+inline zend_ast *property_hooks_of(zend_ast *)
+{
+	return nullptr;
+}
+
+inline bool is_property_hook(const zend_ast *)
+{
+	return false;
+}
+
+inline zend_function *property_get_hook(const zend_property_info *)
+{
+	return nullptr;
+}
+
+inline bool is_virtual_property(const zend_property_info *)
+{
+	return false;
+}
+
+inline const zend_property_info *hook_property_of(const zend_function *)
+{
+	return nullptr;
+}
+
+inline bool is_uninitialized_lazy_object(zend_object *)
+{
+	return false;
+}
+
+inline bool is_initialized_lazy_proxy(zend_object *)
+{
+	return false;
+}
+
+inline bool is_lazy_proxy(zend_object *)
+{
+	return false;
+}
+
+inline zend_object *lazy_proxy_instance(zend_object *)
+{
+	return nullptr;
+}
+#endif
+
 /* Start the scanner in PHP code, without an opening tag, as eval does. */
 #define MLD_SCANNER_START_IN_SCRIPTING() (LANG_SCNG(yy_state) = yycST_IN_SCRIPTING)
 
