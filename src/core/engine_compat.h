@@ -104,6 +104,22 @@ inline const zend_property_info *hook_property_of(const zend_function *function)
 	return function->common.prop_info;
 }
 
+/* Whether some property of the class has a get hook: the engine's lists of
+ * an object's properties (get_object_vars(), iteration) call it. */
+inline bool class_has_get_hooks(zend_class_entry *ce)
+{
+	if (ce->num_hooked_props == 0) {
+		return false;
+	}
+	void *entry;
+	ZEND_HASH_FOREACH_PTR(&ce->properties_info, entry) {
+		if (property_get_hook(static_cast<zend_property_info *>(entry)) != nullptr) {
+			return true;
+		}
+	} ZEND_HASH_FOREACH_END();
+	return false;
+}
+
 /* Lazy objects (ReflectionClass::newLazyGhost(), newLazyProxy()): one whose
  * initializer has not run yet, and a proxy that has been initialized and
  * hands every property on to its real instance. */
@@ -159,6 +175,11 @@ inline bool is_virtual_property(const zend_property_info *)
 inline const zend_property_info *hook_property_of(const zend_function *)
 {
 	return nullptr;
+}
+
+inline bool class_has_get_hooks(zend_class_entry *)
+{
+	return false;
 }
 
 inline bool is_uninitialized_lazy_object(zend_object *)
