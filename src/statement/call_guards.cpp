@@ -1051,6 +1051,18 @@ static bool has_unevaluated_constants(zend_class_entry *scope)
 	return false;
 }
 
+/* property_exists() answers from the class alone for a property that the
+ * class declares (a parent's private one excepted). */
+static bool declares_visible_property(zend_class_entry *ce, zval *name)
+{
+	if (name == nullptr || Z_TYPE_P(name) != IS_STRING) {
+		return false;
+	}
+	const zend_property_info *info =
+		static_cast<zend_property_info *>(zend_hash_find_ptr(&ce->properties_info, Z_STR_P(name)));
+	return info != nullptr && (!(info->flags & ZEND_ACC_PRIVATE) || info->ce == ce);
+}
+
 static zend_result check_class_lookups(const char *name, const guard_rule *rule, uint32_t argc, zval *argv,
                                        zend_string **reason)
 {
@@ -1093,7 +1105,8 @@ static zend_result check_class_lookups(const char *name, const guard_rule *rule,
 					name, ZSTR_VAL(Z_OBJCE_P(first)->name));
 			}
 			if (first != nullptr && Z_TYPE_P(first) == IS_OBJECT
-			    && is_uninitialized_lazy_object(Z_OBJ_P(first))) {
+			    && is_uninitialized_lazy_object(Z_OBJ_P(first))
+			    && !declares_visible_property(Z_OBJCE_P(first), argument(argc, argv, 1))) {
 				/* a property it does not declare would be looked up once initialized */
 				return refuse(reason, "Error: %s() would initialize the lazy object of class %s", name,
 				              ZSTR_VAL(Z_OBJCE_P(first)->name));
