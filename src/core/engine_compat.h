@@ -19,8 +19,35 @@ extern "C" {
 
 #include <pthread.h>
 
-#if PHP_VERSION_ID < 80200 || PHP_VERSION_ID >= 80300
-#error "moorlantern_debugger is built for PHP 8.2"
+/* The engine versions the extension supports, one entry each: what differs
+ * between them is named here, and the rest of the code asks these names
+ * (through the functions below). Supporting another version is another
+ * entry. */
+#if PHP_VERSION_ID >= 80200 && PHP_VERSION_ID < 80300
+/* $a{0} still parses (for the compiler to refuse it), marked on the node. */
+#define MLD_PARSES_BRACE_OFFSETS 1
+/* The table of an object's properties is built by a function that returns
+ * nothing. */
+#define MLD_BUILD_PROPERTY_TABLE(object) rebuild_object_properties(object)
+/* Type errors of offsets and of ::class, in the engine's words. */
+#define MLD_THROW_ILLEGAL_OFFSET(offset) zend_type_error("Illegal offset type")
+#define MLD_THROW_ILLEGAL_ISSET_OFFSET(offset) zend_type_error("Illegal offset type in isset or empty")
+#define MLD_THROW_CLASS_NAME_OF_NON_OBJECT(value)                                                                      \
+	zend_type_error("Cannot use \"::class\" on value of type %s", zend_zval_type_name(value))
+#elif PHP_VERSION_ID >= 80400 && PHP_VERSION_ID < 80500
+/* The parser refuses $a{0} itself. */
+#define MLD_PARSES_BRACE_OFFSETS 0
+/* The function returns the table, and builds it without initializing a
+ * lazy object. */
+#define MLD_BUILD_PROPERTY_TABLE(object) ((void)rebuild_object_properties_internal(object))
+/* Offsets name their type and their container, ::class the value. */
+#define MLD_THROW_ILLEGAL_OFFSET(offset) zend_illegal_container_offset(ZSTR_KNOWN(ZEND_STR_ARRAY), offset, BP_VAR_W)
+#define MLD_THROW_ILLEGAL_ISSET_OFFSET(offset)                                                                         \
+	zend_illegal_container_offset(ZSTR_KNOWN(ZEND_STR_ARRAY), offset, BP_VAR_IS)
+#define MLD_THROW_CLASS_NAME_OF_NON_OBJECT(value)                                                                      \
+	zend_type_error("Cannot use \"::class\" on %s", zend_zval_value_name(value))
+#else
+#error "moorlantern_debugger supports PHP 8.2 and PHP 8.4"
 #endif
 
 /* Thread-safe builds keep one copy of the module globals per thread and
@@ -202,6 +229,43 @@ inline zend_object *lazy_proxy_instance(zend_object *)
 	return nullptr;
 }
 #endif
+
+/* $a{0}: the parser of an engine that still reads it marks the offset; it
+ * only parses for the compiler to refuse it. */
+inline bool is_brace_offset(const zend_ast *dim)
+{
+#if MLD_PARSES_BRACE_OFFSETS
+	return (dim->attr & ZEND_DIM_ALTERNATIVE_SYNTAX) != 0;
+#else
+	(void)dim;
+	return false;
+#endif
+}
+
+/* Fills object->properties from the object's slots, as the engine does
+ * before it walks them. */
+inline void build_property_table(zend_object *object)
+{
+	MLD_BUILD_PROPERTY_TABLE(object);
+}
+
+/* The TypeErrors of a key that no array takes (an array, an object), in
+ * writing or reading an element and in isset() or empty(), and of ::class
+ * on a value that is no object, worded as the engine words them. */
+inline void throw_illegal_offset(const zval *offset)
+{
+	MLD_THROW_ILLEGAL_OFFSET(offset);
+}
+
+inline void throw_illegal_isset_offset(const zval *offset)
+{
+	MLD_THROW_ILLEGAL_ISSET_OFFSET(offset);
+}
+
+inline void throw_class_name_of_non_object(const zval *value)
+{
+	MLD_THROW_CLASS_NAME_OF_NON_OBJECT(value);
+}
 
 /* Start the scanner in PHP code, without an opening tag, as eval does. */
 #define MLD_SCANNER_START_IN_SCRIPTING() (LANG_SCNG(yy_state) = yycST_IN_SCRIPTING)

@@ -1214,11 +1214,25 @@ static zend_result check_application_function_call(zend_function *function, uint
 	return SUCCESS;
 }
 
+/* An engine function declared to return never (exit() and die() on PHP
+ * 8.4) can only end the request or throw. */
+static bool never_returns(zend_function *function)
+{
+	if (!(function->common.fn_flags & ZEND_ACC_HAS_RETURN_TYPE)) {
+		return false;
+	}
+	const zend_arg_info *returned = function->common.arg_info - 1;
+	return (ZEND_TYPE_PURE_MASK(returned->type) & MAY_BE_NEVER) != 0;
+}
+
 zend_result check_call_guards(zend_function *function, uint32_t argc, zval *argv, zend_string **reason)
 {
 	*reason = nullptr;
 	if (function->type != ZEND_INTERNAL_FUNCTION) {
 		return check_application_function_call(function, argc, argv, reason);
+	}
+	if (never_returns(function)) {
+		return refuse(reason, "Error: %s() would end the request", ZSTR_VAL(function->common.function_name));
 	}
 	const guard_rule *rule = function->common.scope == nullptr ? rule_of(function->common.function_name) : nullptr;
 	if (rule == nullptr) {

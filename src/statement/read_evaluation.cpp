@@ -412,7 +412,7 @@ static bool evaluate_class_name(direct_node *node, evaluation *ev, zval *result)
 	if (named) {
 		ZVAL_STR_COPY(result, Z_OBJCE(value)->name);
 	} else {
-		zend_type_error("Cannot use \"::class\" on value of type %s", zend_zval_type_name(&value));
+		throw_class_name_of_non_object(&value);
 	}
 	release_temporary(&value);
 	return named;

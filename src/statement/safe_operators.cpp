@@ -197,10 +197,10 @@ static bool compare_standard_objects(evaluation *ev, zval *left, zval *right, in
 	if (first->properties != nullptr || second->properties != nullptr) {
 		/* The engine builds both tables of properties for this. */
 		if (first->properties == nullptr) {
-			rebuild_object_properties(first);
+			build_property_table(first);
 		}
 		if (second->properties == nullptr) {
-			rebuild_object_properties(second);
+			build_property_table(second);
 		}
 		return walk_tables(ev, first->properties, second->properties, compare_elements, false, order);
 	}
@@ -616,7 +616,7 @@ bool add_array_element(evaluation *ev, HashTable *array, zval *key, zval *value)
 			put_indexed(array, Z_RES_HANDLE_P(key), value);
 			return true;
 		default:
-			zend_type_error("Illegal offset type");
+			throw_illegal_offset(key);
 			release_temporary(value);
 			return false;
 	}

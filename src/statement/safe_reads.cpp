@@ -205,7 +205,7 @@ static bool find_tested_element(HashTable *array, zval *key, zval **value)
 			*value = zend_hash_index_find(array, Z_RES_HANDLE_P(key));
 			break;
 		default:
-			zend_type_error("Illegal offset type in isset or empty");
+			throw_illegal_isset_offset(key);
 			return false;
 	}
 	if (*value != nullptr) {

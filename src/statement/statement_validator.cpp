@@ -29,6 +29,15 @@ static zend_result validate_children(zend_ast *node, uint32_t first, uint32_t co
 	return SUCCESS;
 }
 
+/* exit and die end the request: the engines that parse them as calls of
+ * the function exit (PHP 8.4) must refuse them as the others refuse their
+ * syntax node, whatever the setting lists. */
+static bool ends_the_request(zend_string *function_name)
+{
+	return zend_string_equals_literal_ci(function_name, "exit")
+		|| zend_string_equals_literal_ci(function_name, "die");
+}
+
 static zend_result validate_function_call(zend_ast *call, uint32_t depth)
 {
 	zend_ast *name = call->child[0];
@@ -36,7 +45,7 @@ static zend_result validate_function_call(zend_ast *call, uint32_t depth)
 		return FAILURE;
 	}
 	zend_string *function_name = zend_ast_get_str(name);
-	if (is_function_whitelisted(function_name) == FAILURE) {
+	if (ends_the_request(function_name) || is_function_whitelisted(function_name) == FAILURE) {
 		return FAILURE;
 	}
 	if (check_function_call_arguments(function_name, call->child[1]) == FAILURE) {
@@ -168,7 +177,7 @@ static bool is_plain_constant_expression(zend_ast *node, uint32_t depth)
 		case ZEND_AST_CONST:
 			return is_string_leaf(node->child[0]);
 		case ZEND_AST_DIM:
-			if (node->attr & ZEND_DIM_ALTERNATIVE_SYNTAX) {
+			if (is_brace_offset(node)) {
 				return false;
 			}
 			break;
@@ -249,8 +258,10 @@ static bool refused_by_compiler(zend_ast *node)
 	switch (node->kind) {
 		case ZEND_AST_DIM:
 			/* $a[] for reading; $a{0}, which only parses to be refused */
-			return node->child[1] == nullptr || (node->attr & ZEND_DIM_ALTERNATIVE_SYNTAX) != 0;
+			return node->child[1] == nullptr || is_brace_offset(node);
 		case ZEND_AST_CLASS_CONST:
+			/* Foo::{$name} (PHP 8.3 on) has no form that reads it */
+			return !is_compilable_class(node->child[0]) || !is_string_leaf(node->child[1]);
 		case ZEND_AST_STATIC_PROP:
 			return !is_compilable_class(node->child[0]);
 		case ZEND_AST_CONST_ELEM:
@@ -346,8 +357,10 @@ static zend_result validate_node(zend_ast *node, uint32_t depth)
 
 		case ZEND_AST_CONST_ELEM: /* name, value, doc comment */
 		case ZEND_AST_CONDITIONAL:
-		case ZEND_AST_PROP_ELEM:
 			return validate_children(node, 0, 3, depth);
+
+		case ZEND_AST_PROP_ELEM: /* name, value, doc comment; the hooks on PHP 8.4 */
+			return validate_children(node, 0, zend_ast_get_num_children(node), depth);
 
 		case ZEND_AST_CALL:
 			return validate_function_call(node, depth);
