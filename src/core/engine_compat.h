@@ -131,6 +131,20 @@ inline const zend_property_info *hook_property_of(const zend_function *function)
 	return function->common.prop_info;
 }
 
+/* Whether two declarations are one property (a redeclaration in a child
+ * class included), as the engine tells a hook's own property. */
+inline bool same_hooked_property(const zend_property_info *first, const zend_property_info *second)
+{
+	return first->prototype == second->prototype;
+}
+
+/* A declared property's slot that a lazy object's initializer still has
+ * to fill. */
+inline bool slot_awaits_initializer(const zval *slot)
+{
+	return (Z_PROP_FLAG_P(slot) & IS_PROP_LAZY) != 0;
+}
+
 /* Whether some property of the class has a get hook: the engine's lists of
  * an object's properties (get_object_vars(), iteration) call it. */
 inline bool class_has_get_hooks(zend_class_entry *ce)
@@ -202,6 +216,16 @@ inline bool is_virtual_property(const zend_property_info *)
 inline const zend_property_info *hook_property_of(const zend_function *)
 {
 	return nullptr;
+}
+
+inline bool same_hooked_property(const zend_property_info *, const zend_property_info *)
+{
+	return false;
+}
+
+inline bool slot_awaits_initializer(const zval *)
+{
+	return false;
 }
 
 inline bool class_has_get_hooks(zend_class_entry *)

@@ -304,7 +304,7 @@ static zval *find_set_property(evaluation *ev, zend_object *object, zend_string 
 static bool in_own_hook(evaluation *ev, const zend_property_info *info, zend_object *object)
 {
 	const zend_property_info *hooked = hook_property_of(ev->frame->func);
-	return hooked != nullptr && hooked->prototype == info->prototype && Z_TYPE(ev->frame->This) == IS_OBJECT
+	return hooked != nullptr && same_hooked_property(hooked, info) && Z_TYPE(ev->frame->This) == IS_OBJECT
 		&& Z_OBJ(ev->frame->This) == object;
 }
 
@@ -343,8 +343,7 @@ static bool read_initializes(zend_object *object, const zend_property_info *info
 		return object->properties == nullptr || deindirect(zend_hash_find(object->properties, name)) == nullptr;
 	}
 	const zval *slot = OBJ_PROP(object, info->offset);
-	return Z_TYPE_P(slot) == IS_UNDEF
-		&& ((Z_PROP_FLAG_P(slot) & IS_PROP_LAZY) || !(Z_PROP_FLAG_P(slot) & IS_PROP_UNINIT));
+	return Z_TYPE_P(slot) == IS_UNDEF && (slot_awaits_initializer(slot) || !(Z_PROP_FLAG_P(slot) & IS_PROP_UNINIT));
 }
 
 enum class hooked_read : uint8_t { engine, done, failed };
