@@ -6,6 +6,7 @@ moorlantern_debugger
 moorlantern_debugger.max_time=100000
 --FILE--
 <?php
+require __DIR__ . '/../support/engine_words.inc';
 function fire(string $label, mixed $callback, string $level = 'INFO', string $format = 'message'): void
 {
     static $n = 0;
@@ -23,7 +24,8 @@ function fire(string $label, mixed $callback, string $level = 'INFO', string $fo
     } finally {
         restore_error_handler();
     }
-    echo $label, ' => ', $result, $warnings ? ' [' . implode(' | ', $warnings) . ']' : '', "\n";
+    $warnings = in_php82_words(implode(' | ', $warnings), [closure_name(__FILE__, 29)]);
+    echo $label, ' => ', $result, $warnings !== '' ? " [$warnings]" : '', "\n";
 }
 echo "-- callbacks of every kind\n";
 fire('add_logpoint by name: a message for a line', 'moorlantern_debugger_add_logpoint');

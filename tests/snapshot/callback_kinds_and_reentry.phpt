@@ -6,6 +6,7 @@ moorlantern_debugger
 moorlantern_debugger.max_time=100000
 --FILE--
 <?php
+require __DIR__ . '/../support/engine_words.inc';
 spl_autoload_register(function (string $class) {
     throw new RuntimeException("autoloading $class");
 });
@@ -35,7 +36,8 @@ function fire(string $label, mixed $callback): void
     } finally {
         restore_error_handler();
     }
-    echo $label, ' => ', $result, $warnings ? ' [' . implode(' | ', $warnings) . ']' : '', "\n";
+    $warnings = in_php82_words(implode(' | ', $warnings), [closure_name(__FILE__, 45)]);
+    echo $label, ' => ', $result, $warnings !== '' ? " [$warnings]" : '', "\n";
 }
 echo "-- callbacks of every kind\n";
 fire('add_snapshot by name, missing arguments', 'moorlantern_debugger_add_snapshot');

@@ -45,7 +45,8 @@ $account = new Account;
 for ($i = 0; $i < 3; $i++) {
     $account->balance(100 + $i);
 }
-echo describe_collected();
+require __DIR__ . '/../support/engine_words.inc';
+echo in_php82_words(describe_collected(), [['8.2' => '{closure}', '8.4' => '{closure:mapped():7}'], closure_name(__FILE__, 28)]);
 echo "nothing pending\n";
 ?>
 --EXPECT--

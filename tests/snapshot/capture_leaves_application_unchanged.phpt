@@ -116,7 +116,10 @@ function reference_counts(string $id) {
     unset($alias);
     ob_start();
     debug_zval_dump($plain, $text, $array, $object);
-    echo preg_replace('/#\d+ /', '', ob_get_clean()); // handles differ with what ran before
+    // handles differ with what ran before; PHP 8.4 notes a packed array
+    require_once __DIR__ . '/../support/engine_words.inc';
+    echo in_php82_words(preg_replace('/#\d+ /', '', ob_get_clean()),
+        [['8.2' => '  array(1) refcount(1){', '8.4' => '  array(1) packed refcount(1){']]);
 }
 
 function discard(array $snapshot): void

@@ -6,6 +6,7 @@ moorlantern_debugger
 moorlantern_debugger.max_time=1000
 --FILE--
 <?php
+require __DIR__ . '/../support/engine_words.inc';
 $log = [];
 function probe(int $n, array $list, &$shared) {
     $text = "t$n";
@@ -18,7 +19,13 @@ moorlantern_debugger_add_snapshot(__FILE__, 1, ['snapshotId' => 'called', 'maxDe
     $log[] = $snapshot['stackframes'][0]['locals'][0]['value'];
 }]);
 $shared = 'before';
+// The engine's warning about the by-reference parameter names the closure.
+set_error_handler(function (int $level, string $message) {
+    echo 'Warning: ', in_php82_words($message, [closure_name(__FILE__, 10)]), "\n";
+    return true;
+});
 probe(7, [1, 2], $shared);
+restore_error_handler();
 
 $baseline = serialize(moorlantern_debugger_list_snapshots());
 $changes = [
@@ -50,8 +57,8 @@ $shared = 'after';
 $locals = moorlantern_debugger_list_snapshots()[0]['stackframes'][0]['locals'];
 echo $locals[2]['name'], ' = ', $locals[2]['value'], "\n";
 ?>
---EXPECTF--
-Warning: {closure}(): Argument #1 ($snapshot) must be passed by reference, value given in %s on line %d
+--EXPECT--
+Warning: {closure}(): Argument #1 ($snapshot) must be passed by reference, value given
 assign deep              next listing unchanged
 reference into a frame   next listing unchanged
 foreach by reference     next listing unchanged

@@ -11,6 +11,18 @@ precision=14
 serialize_precision=-1
 --FILE--
 <?php
+require __DIR__ . '/../support/engine_words.inc';
+/* What PHP 8.4 words differently; the evaluator's own words must be the
+ * engine's (a difference shows as DIFFERS). */
+const PHP_WORDS = [
+    ['8.2' => 'TypeError: Illegal offset type in isset or empty',
+     '8.4' => 'TypeError: Cannot access offset of type array in isset or empty'],
+    ['8.2' => 'TypeError: Illegal offset type', '8.4' => 'TypeError: Cannot access offset of type array on array'],
+    ['8.2' => 'TypeError: Illegal offset type', '8.4' => 'TypeError: Cannot access offset of type Plain on array'],
+    ['8.2' => 'Trying to access array offset on value of type int', '8.4' => 'Trying to access array offset on int'],
+    ['8.2' => 'Trying to access array offset on value of type null', '8.4' => 'Trying to access array offset on null'],
+    ['8.2' => 'Cannot use "::class" on value of type int', '8.4' => 'Cannot use "::class" on int'],
+];
 const LOCAL_LIMIT = 7;
 const KINDS = [E_WARNING => 'Warning', E_NOTICE => 'Notice', E_DEPRECATED => 'Deprecated'];
 
@@ -155,8 +167,8 @@ class Base
                 $problems[] = 'logpoint reason ' . var_export($logged['expressionErrors'][0] ?? null, true);
             }
             $shown = is_object($expected) ? get_class($expected) : str_replace("\n", '', var_export($expected, true));
-            echo str_pad($case, 36), ' ', $shown, $reason !== null ? " | $reason" : '',
-                $problems ? ' DIFFERS: ' . implode(', ', $problems) : '', "\n";
+            echo in_php82_words(str_pad($case, 36) . ' ' . $shown . ($reason !== null ? " | $reason" : ''),
+                PHP_WORDS), $problems ? ' DIFFERS: ' . implode(', ', $problems) : '', "\n";
         }
     }
 }

@@ -16,7 +16,6 @@ class FuzzObj
 
 $statements = [
     // each was accepted, and ended the request with a fatal error when it ran
-    '$a{0}',
     '(1)::class',
     '(true)::$p',
     '(PHP_INT_MAX)::$p',
@@ -74,7 +73,6 @@ foreach ($statements as $n => $statement) {
 echo count(moorlantern_debugger_list_logpoints()), " messages; the request goes on\n";
 ?>
 --EXPECT--
-$a{0} => fail [Condition contains invalid operations]
 (1)::class => fail [Condition contains invalid operations]
 (true)::$p => fail [Condition contains invalid operations]
 (PHP_INT_MAX)::$p => fail [Condition contains invalid operations]

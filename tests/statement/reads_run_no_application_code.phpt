@@ -9,6 +9,8 @@ moorlantern_debugger.function_whitelist=Magic::missing,Magic::secret
 error_reporting=-1
 --FILE--
 <?php
+require __DIR__ . '/../support/engine_words.inc';
+const PHP_WORDS = [['8.2' => 'TypeError: Illegal offset type', '8.4' => 'TypeError: Cannot access offset of type Magic on array']];
 $log = [];
 function note(string $what): void
 {
@@ -138,7 +140,7 @@ function probe(array $candidates): void
         $value = array_values($watched['evaluatedExpressions'])[0];
         $reason = array_values($watched['expressionErrors'] ?? [''])[0];
         $logReason = $logged[1]['expressionErrors'][0] ?? '';
-        echo $candidate, "\n    ", show($value), $reason !== '' ? " ($reason)" : '',
+        echo $candidate, "\n    ", show($value), $reason !== '' ? ' (' . in_php82_words($reason, PHP_WORDS) . ')' : '',
             ' | condition ', $conditioned ? 'met' : 'not met', ' | ', $logged[0],
             $logReason !== $reason ? " | logpoint: $logReason" : '', "\n";
     }

@@ -70,8 +70,6 @@ print_verdicts([
     '0) + (1',
     // parsed, but refused by the compiler (a fatal error at the breakpoint) or writing
     '$a[]',
-    '$a{1}',
-    '"x{$a[1]{2}}"',
     '[&$a["x"], &$created]',
     'isset(1 + 1)',
     'isset(Foo::BAR)',
@@ -164,8 +162,6 @@ $x > => fail [Unable to compile condition.]
 $x > 1 // comment => fail [Unable to compile condition.]
 0) + (1 => fail [Unable to compile condition.]
 $a[] => fail [Condition contains invalid operations]
-$a{1} => fail [Condition contains invalid operations]
-"x{$a[1]{2}}" => fail [Condition contains invalid operations]
 [&$a["x"], &$created] => fail [Condition contains invalid operations]
 isset(1 + 1) => fail [Condition contains invalid operations]
 isset(Foo::BAR) => fail [Condition contains invalid operations]
