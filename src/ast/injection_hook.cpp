@@ -135,7 +135,7 @@ static bool declares_ticks(zend_ast *node)
 	    || node->kind == ZEND_AST_ZNODE) {
 		return false;
 	}
-	if (node->kind >= ZEND_AST_FUNC_DECL && node->kind <= ZEND_AST_ARROW_FUNC) {
+	if (node->kind >= ZEND_AST_FUNC_DECL && node->kind <= MLD_LAST_CODE_DECLARATION) {
 		zend_ast_decl *declaration = reinterpret_cast<zend_ast_decl *>(node);
 		for (zend_ast *child : declaration->child) {
 			if (declares_ticks(child)) {
@@ -323,6 +323,64 @@ static zend_result place_in_children_backwards(zend_ast **children, uint32_t cou
 	return FAILURE;
 }
 
+/* Into the body of a function, method, closure or hook: the trigger then
+ * counts for that code's compact(). */
+static zend_result place_in_body(zend_ast *declaration, placement *where)
+{
+	zend_ast *outer = where->function;
+	where->function = declaration;
+	if (place_trigger_statement(reinterpret_cast<zend_ast_decl *>(declaration)->child[2], where) == SUCCESS) {
+		return SUCCESS;
+	}
+	where->function = outer;
+	return FAILURE;
+}
+
+/* A line inside a property hook's block body gets the trigger there, and
+ * it runs inside the hook. The list of hooks holds declarations only and an
+ * `=>` body is an expression: neither ever takes the trigger, which then
+ * goes where any other line of the declaration sends it. */
+static zend_result place_in_property_hooks(zend_ast *hooks, placement *where)
+{
+	if (hooks == nullptr) {
+		return FAILURE;
+	}
+	zend_ast_list *list = zend_ast_get_list(hooks);
+	for (uint32_t i = list->children; i > 0; i--) {
+		zend_ast *hook = list->child[i - 1];
+		if (!is_property_hook(hook)) {
+			continue;
+		}
+		zend_ast_decl *declaration = reinterpret_cast<zend_ast_decl *>(hook);
+		if (declaration->start_lineno > where->line) {
+			continue;
+		}
+		const bool has_block =
+			declaration->child[2] != nullptr && declaration->child[2]->kind == ZEND_AST_STMT_LIST;
+		if (!has_block || where->line > declaration->end_lineno) {
+			return FAILURE;
+		}
+		return place_in_body(hook, where);
+	}
+	return FAILURE;
+}
+
+/* The hooks of a constructor's promoted parameters. */
+static zend_result place_in_parameter_hooks(zend_ast *parameters, placement *where)
+{
+	if (parameters == nullptr) {
+		return FAILURE;
+	}
+	zend_ast_list *list = zend_ast_get_list(parameters);
+	for (uint32_t i = list->children; i > 0; i--) {
+		if (list->child[i - 1] != nullptr
+		    && place_in_property_hooks(property_hooks_of(list->child[i - 1]), where) == SUCCESS) {
+			return SUCCESS;
+		}
+	}
+	return FAILURE;
+}
+
 /* Places the trigger somewhere at or below `node`; changes the tree only on
  * success, and then in exactly one list slot. */
 static zend_result place_trigger_statement(zend_ast *node, placement *where)
@@ -352,18 +410,18 @@ static zend_result place_trigger_statement(zend_ast *node, placement *where)
 		switch (node->kind) {
 			case ZEND_AST_FUNC_DECL:
 			case ZEND_AST_CLOSURE:
-			case ZEND_AST_METHOD:
-			case ZEND_AST_ARROW_FUNC: {
+			case ZEND_AST_ARROW_FUNC:
 				/* the body: a statement list, or an arrow function's return */
-				zend_ast *outer = where->function;
-				where->function = node;
-				if (place_trigger_statement(reinterpret_cast<zend_ast_decl *>(node)->child[2], where)
-				    == SUCCESS) {
+				return place_in_body(node, where);
+			case ZEND_AST_METHOD:
+				if (place_in_body(node, where) == SUCCESS) {
 					return SUCCESS;
 				}
-				where->function = outer;
-				return FAILURE;
-			}
+				return place_in_parameter_hooks(reinterpret_cast<zend_ast_decl *>(node)->child[0],
+				                                where);
+			case ZEND_AST_PROP_ELEM:
+				/* its default is a constant expression: only hooks hold statements */
+				return place_in_property_hooks(property_hooks_of(node), where);
 			case ZEND_AST_CLASS:
 				node = reinterpret_cast<zend_ast_decl *>(node)->child[2];
 				continue;

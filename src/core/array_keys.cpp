@@ -51,6 +51,13 @@ void array_keys_module_init()
 	array_keys.kind_object = permanent_key("object");
 	array_keys.kind_ref = permanent_key("ref");
 	array_keys.kind_resource = permanent_key("resource");
+	array_keys.kind_unread = permanent_key("unread");
+	array_keys.reason = permanent_key("reason");
+	array_keys.lazy = permanent_key("lazy");
+	array_keys.instance = permanent_key("instance");
+	array_keys.get_hook = permanent_key("get hook");
+	array_keys.ghost = permanent_key("ghost");
+	array_keys.proxy = permanent_key("proxy");
 }
 
 /* Adds under a key that the array does not hold yet. */

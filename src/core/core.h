@@ -40,6 +40,7 @@ struct array_key_strings {
 	 * name under "@kind" */
 	zend_string *kind, *cut, *count, *items, *class_name, *properties, *length, *type, *to, *closed;
 	zend_string *kind_string, *kind_array, *kind_object, *kind_ref, *kind_resource;
+	zend_string *kind_unread, *reason, *lazy, *instance, *get_hook, *ghost, *proxy;
 };
 extern array_key_strings array_keys;
 void array_keys_module_init();

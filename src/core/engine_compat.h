@@ -87,6 +87,173 @@ private:
 	process_mutex &held_;
 };
 
+/* Property hooks and lazy objects (PHP 8.4). On an engine without them the
+ * names below answer as for a property without hooks and an object that is
+ * not lazy, so the code that asks them is the same for every version. */
+#if PHP_VERSION_ID >= 80400
+extern "C" {
+#include "zend_lazy_objects.h"
+}
+/* The last of the syntax-tree kinds that are declarations of code (a
+ * function, method, closure, class, arrow function, property hook). */
+#define MLD_LAST_CODE_DECLARATION ZEND_AST_PROPERTY_HOOK
+
+/* The hooks of a property declaration or a constructor parameter: a list of
+ * hook declarations, or null. */
+inline zend_ast *property_hooks_of(zend_ast *node)
+{
+	if (node->kind == ZEND_AST_PROP_ELEM) {
+		return node->child[3];
+	}
+	return node->kind == ZEND_AST_PARAM ? node->child[5] : nullptr;
+}
+
+inline bool is_property_hook(const zend_ast *node)
+{
+	return node != nullptr && node->kind == ZEND_AST_PROPERTY_HOOK;
+}
+
+/* The get hook of a declared property, or null. */
+inline zend_function *property_get_hook(const zend_property_info *info)
+{
+	return info->hooks != nullptr ? info->hooks[ZEND_PROPERTY_HOOK_GET] : nullptr;
+}
+
+/* A hooked property without a slot: only its hooks give or take values. */
+inline bool is_virtual_property(const zend_property_info *info)
+{
+	return (info->flags & ZEND_ACC_VIRTUAL) != 0;
+}
+
+/* The property whose hook a function is, or null. */
+inline const zend_property_info *hook_property_of(const zend_function *function)
+{
+	return function->common.prop_info;
+}
+
+/* Whether two declarations are one property (a redeclaration in a child
+ * class included), as the engine tells a hook's own property. */
+inline bool same_hooked_property(const zend_property_info *first, const zend_property_info *second)
+{
+	return first->prototype == second->prototype;
+}
+
+/* A declared property's slot that a lazy object's initializer still has
+ * to fill. */
+inline bool slot_awaits_initializer(const zval *slot)
+{
+	return (Z_PROP_FLAG_P(slot) & IS_PROP_LAZY) != 0;
+}
+
+/* Whether some property of the class has a get hook: the engine's lists of
+ * an object's properties (get_object_vars(), iteration) call it. */
+inline bool class_has_get_hooks(zend_class_entry *ce)
+{
+	if (ce->num_hooked_props == 0) {
+		return false;
+	}
+	void *entry;
+	ZEND_HASH_FOREACH_PTR(&ce->properties_info, entry) {
+		if (property_get_hook(static_cast<zend_property_info *>(entry)) != nullptr) {
+			return true;
+		}
+	} ZEND_HASH_FOREACH_END();
+	return false;
+}
+
+/* Lazy objects (ReflectionClass::newLazyGhost(), newLazyProxy()): one whose
+ * initializer has not run yet, and a proxy that has been initialized and
+ * hands every property on to its real instance. */
+inline bool is_uninitialized_lazy_object(zend_object *object)
+{
+	return zend_object_is_lazy(object) && !zend_lazy_object_initialized(object);
+}
+
+inline bool is_initialized_lazy_proxy(zend_object *object)
+{
+	return zend_object_is_lazy_proxy(object) && zend_lazy_object_initialized(object);
+}
+
+inline bool is_lazy_proxy(zend_object *object)
+{
+	return zend_object_is_lazy_proxy(object);
+}
+
+/* The real instance of an initialized proxy, read from the engine's record
+ * of lazy objects without calling zend_lazy_object_init(): that call would
+ * initialize an instance that was made lazy again since. The engine keeps
+ * the instance as the first member of the record (a union with the
+ * initializer) once the proxy is initialized; the engine does not export
+ * its own accessor. */
+inline zend_object *lazy_proxy_instance(zend_object *proxy)
+{
+	void *record = zend_hash_index_find_ptr(&EG(lazy_objects_store).infos, proxy->handle);
+	return record != nullptr ? *static_cast<zend_object **>(record) : nullptr;
+}
+#else
+#define MLD_LAST_CODE_DECLARATION ZEND_AST_ARROW_FUNC
+
+inline zend_ast *property_hooks_of(zend_ast *)
+{
+	return nullptr;
+}
+
+inline bool is_property_hook(const zend_ast *)
+{
+	return false;
+}
+
+inline zend_function *property_get_hook(const zend_property_info *)
+{
+	return nullptr;
+}
+
+inline bool is_virtual_property(const zend_property_info *)
+{
+	return false;
+}
+
+inline const zend_property_info *hook_property_of(const zend_function *)
+{
+	return nullptr;
+}
+
+inline bool same_hooked_property(const zend_property_info *, const zend_property_info *)
+{
+	return false;
+}
+
+inline bool slot_awaits_initializer(const zval *)
+{
+	return false;
+}
+
+inline bool class_has_get_hooks(zend_class_entry *)
+{
+	return false;
+}
+
+inline bool is_uninitialized_lazy_object(zend_object *)
+{
+	return false;
+}
+
+inline bool is_initialized_lazy_proxy(zend_object *)
+{
+	return false;
+}
+
+inline bool is_lazy_proxy(zend_object *)
+{
+	return false;
+}
+
+inline zend_object *lazy_proxy_instance(zend_object *)
+{
+	return nullptr;
+}
+#endif
+
 /* $a{0}: the parser of an engine that still reads it marks the offset; it
  * only parses for the compiler to refuse it. */
 inline bool is_brace_offset(const zend_ast *dim)

@@ -18,6 +18,12 @@
  *   ["@kind" => "ref", "to" => "object", "class" => name, "id" => handle]  an object recorded before
  *   ["@kind" => "ref", "to" => "array"]  an array met again inside itself, through a PHP reference
  *   ["@kind" => "resource", "type" => type name, "id" => handle], or "closed" => true in place of "type"
+ *   ["@kind" => "unread", "reason" => "get hook"]  a property whose value only its get hook gives
+ *
+ * A lazy object that is not initialized yet has "lazy" => "ghost" or
+ * "proxy" after its id, and only the properties already set (its
+ * initializer does not run); an initialized proxy has "lazy" => "proxy" and
+ * "instance" => its real instance, which holds its properties.
  *
  * Our arrays hold only scalars, strings and arrays of ours, never in a
  * cycle: they are flagged as no business of the cycle collector, so that
@@ -315,6 +321,35 @@ static zval *declared_property(zend_object *object, int slot, zend_string **name
 	return &object->properties_table[slot];
 }
 
+/* The declared property whose slot `value` is, or null for a dynamic one. */
+static const zend_property_info *slot_property(zend_object *object, zval *value)
+{
+	if (value < object->properties_table
+	    || value >= object->properties_table + object->ce->default_properties_count) {
+		return nullptr;
+	}
+	return object->ce->properties_info_table[value - object->properties_table];
+}
+
+/* A property with a get hook: its slot holds the backing value, not what
+ * reading the property gives, and the hook is not run. */
+static void add_property(HashTable *properties, zend_object *object, zend_string *name, zend_ulong index, zval *value,
+                         uint32_t depth, detached_copy *copy)
+{
+	const zend_property_info *info = slot_property(object, value);
+	if (info == nullptr || property_get_hook(info) == nullptr) {
+		add_item(properties, name, index, value, depth, copy);
+		return;
+	}
+	copy->values_left--;
+	zval unread;
+	HashTable *description = new_description(&unread, array_keys.kind_unread, 1, false, 0);
+	append_string(description, array_keys.reason, array_keys.get_hook);
+	zend_string *own_name = own_string(name);
+	_zend_hash_append(properties, own_name, &unread);
+	zend_string_release(own_name);
+}
+
 /* Properties are read from the table the engine keeps: the object's
  * properties array when the engine has built it (declared properties are
  * indirect entries into the slots there, followed by the dynamic ones),
@@ -356,7 +391,7 @@ static bool copy_properties(zval *into, zend_object *object, uint32_t count, uin
 			if (filled == limit || copy->values_left == 0) {
 				break;
 			}
-			add_item(properties, name, index, value, depth, copy);
+			add_property(properties, object, name, index, value, depth, copy);
 			filled++;
 		} ZEND_HASH_FOREACH_END();
 		return filled < count;
@@ -369,7 +404,7 @@ static bool copy_properties(zval *into, zend_object *object, uint32_t count, uin
 		if (filled == limit || copy->values_left == 0) {
 			break;
 		}
-		add_item(properties, name, 0, value, depth, copy);
+		add_property(properties, object, name, 0, value, depth, copy);
 		filled++;
 	}
 	return filled < count;
@@ -404,9 +439,22 @@ static void detach_object(zval *into, zend_object *object, uint32_t depth, bool 
 		zend_hash_index_add_new(seen_table(&copy->seen_objects, nullptr), object->handle, &seen);
 		cut = copy_properties(&properties, object, count, depth, copy);
 	}
-	HashTable *description = new_description(into, array_keys.kind_object, 3, cut, count);
+	const bool proxy = is_lazy_proxy(object);
+	const bool lazy = proxy || is_uninitialized_lazy_object(object);
+	zend_object *instance = proxy && !is_uninitialized_lazy_object(object) ? lazy_proxy_instance(object) : nullptr;
+	HashTable *description = new_description(into, array_keys.kind_object,
+	                                         3 + (lazy ? 1 : 0) + (instance != nullptr ? 1 : 0), cut, count);
 	append_class_and_id(description, object);
+	if (lazy) {
+		append_string(description, array_keys.lazy, proxy ? array_keys.proxy : array_keys.ghost);
+	}
 	append_entry(description, array_keys.properties, &properties);
+	if (instance != nullptr) {
+		zval recorded, held;
+		ZVAL_OBJ(&held, instance);
+		detach(&recorded, &held, depth + 1, copy);
+		append_entry(description, array_keys.instance, &recorded);
+	}
 }
 
 /* Resources */

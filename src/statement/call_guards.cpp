@@ -45,6 +45,7 @@ enum class_lookup : uint8_t {
 	LOOKS_UP_CLASS_CONSTANT,         /* constant("A::B"), defined("A::B") */
 	LOOKS_UP_CLASS_VARIABLES,        /* get_class_vars: also evaluates the class's constant expressions */
 	LOOKS_UP_PROPERTY,               /* property_exists: the object's own lookup of properties */
+	LISTS_PROPERTIES,                /* get_object_vars: get hooks, a lazy object's initializer */
 };
 
 struct call_cost {
@@ -595,7 +596,7 @@ static const guard_rule guard_rules[] = {
 	{"get_class_methods", LOOKS_AT_TYPE, LOOKS_UP_FIRST, 0, 0, 0, 0, cost_defined_functions},
 	{"method_exists", LOOKS_AT_TYPE, LOOKS_UP_FIRST, 0, 0, 0, 0, nullptr},
 	{"property_exists", LOOKS_AT_TYPE, LOOKS_UP_PROPERTY, 0, 0, 0, 0, nullptr},
-	{"get_object_vars", LOOKS_AT_TYPE, LOOKS_UP_NOTHING, 0, 0, 0, 0, nullptr},
+	{"get_object_vars", LOOKS_AT_TYPE, LISTS_PROPERTIES, 0, 0, 0, 0, nullptr},
 	{"is_a", LOOKS_AT_TYPE, LOOKS_UP_IF_STRINGS_ALLOWED, 0, 0, 0, 0, nullptr},
 	{"is_subclass_of", LOOKS_AT_TYPE, LOOKS_UP_UNLESS_STRINGS_REFUSED, 0, 0, 0, 0, nullptr},
 	{"is_callable", LOOKS_AT_TYPE, LOOKS_UP_CALLABLE, 0, 0, 0, 0, nullptr},
@@ -1050,6 +1051,18 @@ static bool has_unevaluated_constants(zend_class_entry *scope)
 	return false;
 }
 
+/* property_exists() answers from the class alone for a property that the
+ * class declares (a parent's private one excepted). */
+static bool declares_visible_property(zend_class_entry *ce, zval *name)
+{
+	if (name == nullptr || Z_TYPE_P(name) != IS_STRING) {
+		return false;
+	}
+	const zend_property_info *info =
+		static_cast<zend_property_info *>(zend_hash_find_ptr(&ce->properties_info, Z_STR_P(name)));
+	return info != nullptr && (!(info->flags & ZEND_ACC_PRIVATE) || info->ce == ce);
+}
+
 static zend_result check_class_lookups(const char *name, const guard_rule *rule, uint32_t argc, zval *argv,
                                        zend_string **reason)
 {
@@ -1091,8 +1104,30 @@ static zend_result check_class_lookups(const char *name, const guard_rule *rule,
 					"Error: %s() would ask an object of class %s, which looks up its own properties",
 					name, ZSTR_VAL(Z_OBJCE_P(first)->name));
 			}
+			if (first != nullptr && Z_TYPE_P(first) == IS_OBJECT
+			    && is_uninitialized_lazy_object(Z_OBJ_P(first))
+			    && !declares_visible_property(Z_OBJCE_P(first), argument(argc, argv, 1))) {
+				/* a property it does not declare would be looked up once initialized */
+				return refuse(reason, "Error: %s() would initialize the lazy object of class %s", name,
+				              ZSTR_VAL(Z_OBJCE_P(first)->name));
+			}
 			autoloads = would_autoload_value(first);
 			break;
+		case LISTS_PROPERTIES:
+			if (first != nullptr && Z_TYPE_P(first) == IS_OBJECT) {
+				const char *why = nullptr;
+				zend_object *listed = object_with_properties(Z_OBJ_P(first), &why);
+				if (listed == nullptr) {
+					return refuse(reason, "Error: %s() of an object of class %s %s", name,
+					              ZSTR_VAL(Z_OBJCE_P(first)->name), why);
+				}
+				if (class_has_get_hooks(listed->ce)) {
+					return refuse(reason,
+					              "Error: %s() of an object of class %s would run its get hooks",
+					              name, ZSTR_VAL(listed->ce->name));
+				}
+			}
+			return SUCCESS;
 		case LOOKS_UP_CLASS_VARIABLES: {
 			autoloads = would_autoload_value(first);
 			if (!autoloads && first != nullptr && Z_TYPE_P(first) == IS_STRING) {

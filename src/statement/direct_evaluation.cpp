@@ -58,12 +58,16 @@ static inline zval *find_variable(direct_node *node, zend_execute_data *frame)
  * without a magic method or a visibility rule to work out. */
 static zval *find_property(zend_object *object, zend_string *name, zend_execute_data *frame)
 {
+	/* a proxy reads through its instance: the complete evaluator's work */
 	if (object->handlers->read_property != zend_std_read_property || object->ce->__get != nullptr
-	    || ZSTR_LEN(name) == 0 || ZSTR_VAL(name)[0] == '\0') {
+	    || ZSTR_LEN(name) == 0 || ZSTR_VAL(name)[0] == '\0' || is_lazy_proxy(object)) {
 		return nullptr;
 	}
 	zend_property_info *info =
 		static_cast<zend_property_info *>(zend_hash_find_ptr(&object->ce->properties_info, name));
+	if (info != nullptr && (property_get_hook(info) != nullptr || is_virtual_property(info))) {
+		return nullptr; /* the slot is not the value, or there is none */
+	}
 	if (info == nullptr) {
 		return object->properties != nullptr ? defined_value(zend_hash_find(object->properties, name))
 						     : nullptr;

@@ -182,8 +182,14 @@ static bool walk_tables(evaluation *ev, HashTable *left, HashTable *right, compa
  * zend_std_compare_objects() compares them. */
 static bool compare_standard_objects(evaluation *ev, zval *left, zval *right, int *order)
 {
-	zend_object *first = Z_OBJ_P(left);
-	zend_object *second = Z_OBJ_P(right);
+	/* the engine compares lazy objects once initialized: proxies by their
+	 * instances */
+	const char *reason = nullptr;
+	zend_object *first = object_with_properties(Z_OBJ_P(left), &reason);
+	zend_object *second = first != nullptr ? object_with_properties(Z_OBJ_P(right), &reason) : nullptr;
+	if (second == nullptr) {
+		return refuse(ev, "comparing objects of class %s %s", ZSTR_VAL(Z_OBJCE_P(left)->name), reason);
+	}
 	if (first->ce != second->ce) {
 		*order = ZEND_UNCOMPARABLE;
 		return true;
@@ -519,19 +525,26 @@ bool apply_cast(evaluation *ev, uint8_t type, zval *value, zval *result)
 			ZVAL_BOOL(result, truth);
 			return true;
 		}
-		case IS_ARRAY:
+		case IS_ARRAY: {
 			if (object && !has_standard_properties(Z_OBJ_P(value))) {
 				return refuse(
 					ev, "converting an object of class %s to an array would run code of its class",
 					ZSTR_VAL(Z_OBJCE_P(value)->name));
 			}
+			const char *reason = nullptr;
+			zend_object *listed = object ? object_with_properties(Z_OBJ_P(value), &reason) : nullptr;
+			if (object && listed == nullptr) {
+				return refuse(ev, "converting an object of class %s to an array %s",
+				              ZSTR_VAL(Z_OBJCE_P(value)->name), reason);
+			}
 			if (object) {
-				array_of_object(Z_OBJ_P(value), result);
+				array_of_object(listed, result);
 			} else {
 				ZVAL_COPY(result, value);
 				convert_to_array(result); /* nothing to release: a scalar, or the array itself */
 			}
 			return true;
+		}
 		default: /* IS_OBJECT */
 			object_of_value(value, result);
 			return true;

@@ -297,6 +297,121 @@ static zval *find_set_property(evaluation *ev, zend_object *object, zend_string 
 	return slot;
 }
 
+/* The backing value of a hooked property, read from inside that property's
+ * own hook on the same object: there the engine reads the slot and runs no
+ * hook. The evaluation runs below the trigger's frame, so the engine's
+ * handler would not see that and would call the hook. */
+static bool in_own_hook(evaluation *ev, const zend_property_info *info, zend_object *object)
+{
+	const zend_property_info *hooked = hook_property_of(ev->frame->func);
+	return hooked != nullptr && same_hooked_property(hooked, info) && Z_TYPE(ev->frame->This) == IS_OBJECT
+		&& Z_OBJ(ev->frame->This) == object;
+}
+
+static bool read_backing_value(zend_object *object, const zend_property_info *info, zend_string *name, int type,
+                               zval *result)
+{
+	if (is_virtual_property(info)) {
+		zend_throw_error(nullptr, "Must not read from virtual property %s::$%s", ZSTR_VAL(object->ce->name),
+		                 ZSTR_VAL(name));
+		return false;
+	}
+	zval *slot = OBJ_PROP(object, info->offset);
+	if (Z_TYPE_P(slot) != IS_UNDEF) {
+		ZVAL_COPY_DEREF(result, slot);
+		return true;
+	}
+	if (type != BP_VAR_IS) {
+		zend_throw_error(nullptr, "Typed property %s::$%s must not be accessed before initialization",
+		                 ZSTR_VAL(info->ce->name), ZSTR_VAL(name));
+		return false;
+	}
+	ZVAL_NULL(result);
+	return true;
+}
+
+/* Whether the engine's read of the property would run the initializer of
+ * a lazy object that is not initialized yet: a declared property that is
+ * still lazy (or unset), or a property that is not declared and not among
+ * the object's dynamic ones. Properties already set read without it. */
+static bool read_initializes(zend_object *object, const zend_property_info *info, zend_string *name)
+{
+	if (!is_uninitialized_lazy_object(object)) {
+		return false;
+	}
+	if (info == nullptr) {
+		return object->properties == nullptr || deindirect(zend_hash_find(object->properties, name)) == nullptr;
+	}
+	const zval *slot = OBJ_PROP(object, info->offset);
+	return Z_TYPE_P(slot) == IS_UNDEF && (slot_awaits_initializer(slot) || !(Z_PROP_FLAG_P(slot) & IS_PROP_UNINIT));
+}
+
+enum class hooked_read : uint8_t { engine, done, failed };
+
+/* Property hooks and lazy objects: a read that would run a get hook or an
+ * initializer fails; an initialized lazy proxy is read through its real
+ * instance, as the engine reads it; a hook's own backing value is read
+ * from its slot. Otherwise the ordinary read goes on with `*object`. */
+static hooked_read read_hooked_or_lazy(evaluation *ev, zend_object **object, zend_string *name, int type, zval *result)
+{
+	for (int hops = 0;; hops++) {
+		zend_object *target = *object;
+		scope_swap swap;
+		enter_scope(ev, &swap);
+		zend_property_info *info = zend_get_property_info(target->ce, name, 1);
+		leave_scope(&swap);
+		if (info == ZEND_WRONG_PROPERTY_INFO || (info != nullptr && (info->flags & ZEND_ACC_STATIC))) {
+			return hooked_read::engine; /* the engine's error, or __get() refused below */
+		}
+		if (info != nullptr && property_get_hook(info) != nullptr) {
+			if (in_own_hook(ev, info, target)) {
+				return read_backing_value(target, info, name, type, result) ? hooked_read::done
+											    : hooked_read::failed;
+			}
+			refuse(ev, "reading %s::$%s would run its get hook", ZSTR_VAL(target->ce->name),
+			       ZSTR_VAL(name));
+			return hooked_read::failed;
+		}
+		if (info != nullptr && is_virtual_property(info)) {
+			/* a set hook alone: the engine's error, before any __get() */
+			zend_throw_error(nullptr, "Property %s::$%s is write-only", ZSTR_VAL(target->ce->name),
+			                 ZSTR_VAL(name));
+			return hooked_read::failed;
+		}
+		if (!is_initialized_lazy_proxy(target)) {
+			if (read_initializes(target, info, name)) {
+				refuse(ev, "reading %s::$%s would initialize the lazy object",
+				       ZSTR_VAL(target->ce->name), ZSTR_VAL(name));
+				return hooked_read::failed;
+			}
+			return hooked_read::engine;
+		}
+		zend_object *instance = lazy_proxy_instance(target);
+		if (instance == nullptr || hops > 8) {
+			refuse(ev, "reading %s::$%s of a lazy proxy would run code of its class",
+			       ZSTR_VAL(target->ce->name), ZSTR_VAL(name));
+			return hooked_read::failed;
+		}
+		*object = instance;
+	}
+}
+
+zend_object *object_with_properties(zend_object *object, const char **reason)
+{
+	for (int hops = 0; is_initialized_lazy_proxy(object); hops++) {
+		object = lazy_proxy_instance(object);
+		if (object == nullptr || hops > 8) {
+			*reason = "would run code of its class";
+			return nullptr;
+		}
+	}
+	if (is_uninitialized_lazy_object(object)) {
+		*reason = "would initialize the lazy object";
+		return nullptr;
+	}
+	return object;
+}
+
 bool read_property(evaluation *ev, zval *container, zend_string *name, int type, zval *result)
 {
 	ZVAL_DEREF(container);
@@ -310,11 +425,19 @@ bool read_property(evaluation *ev, zval *container, zend_string *name, int type,
 		return true;
 	}
 	zend_object *object = Z_OBJ_P(container);
-	zend_class_entry *ce = object->ce;
 	if (object->handlers->read_property != zend_std_read_property) {
 		return refuse(ev, "reading a property of an object of class %s would run code of its class",
-		              ZSTR_VAL(ce->name));
+		              ZSTR_VAL(object->ce->name));
 	}
+	switch (read_hooked_or_lazy(ev, &object, name, type, result)) {
+		case hooked_read::done:
+			return true;
+		case hooked_read::failed:
+			return false;
+		case hooked_read::engine:
+			break;
+	}
+	zend_class_entry *ce = object->ce;
 	const bool magic = ce->__get != nullptr || (type == BP_VAR_IS && ce->__isset != nullptr);
 	if (magic) {
 		bool uninitialized;

@@ -165,4 +165,9 @@ inline bool evaluate_condition_quietly(zend_string *condition, compiled_code *co
 	return false;
 }
 
+/* The object whose table of properties the engine lists for an object (an
+ * initialized lazy proxy's real instance), or null with the reason when
+ * listing them would initialize a lazy object. */
+zend_object *object_with_properties(zend_object *object, const char **reason);
+
 #endif
