@@ -4,13 +4,19 @@
  * measured in the same run, alternating, RUNS times each. Rows marked "Ir"
  * count instructions with valgrind's callgrind (repeatable), rows marked
  * "req/s" measure requests per second with wrk. Prints a table and writes
- * bench/RESULTS.md.
+ * it, in Markdown, to TABLE_FILE (bench/run.sh puts the engines' tables
+ * together in bench/RESULTS.md).
  *
- *     php bench/bench.php BUILD_DIR ZTS_PREFIX
+ *     php bench/bench.php BUILD_DIR PHP_BINARY TABLE_FILE [ZTS_PREFIX ZTS_EXTENSIONS]
+ *
+ * BUILD_DIR holds ext/ (the extension, the engine's opcode cache and, where
+ * the engine has it, Xdebug), tree/ (the generated files) and file_cache/.
+ * The Xdebug rows are left out when ext/ has no xdebug.so; the Apache row
+ * when no thread-safe engine with its extension folder is given.
  */
-[$self, $build, $ztsPrefix] = $argv + [1 => __DIR__ . '/build', 2 => ''];
+[$self, $build, $php, $tableFile, $ztsPrefix, $ztsExtensions] = $argv + [1 => __DIR__ . '/build', 2 => '/usr/bin/php8.2',
+    3 => __DIR__ . '/build/table.md', 4 => '', 5 => ''];
 const RUNS = 3;
-$php = '/usr/bin/php8.2';
 $ext = "$build/ext";
 $tree = "$build/tree";
 $workloads = __DIR__ . '/workloads';
@@ -30,9 +36,12 @@ function instructions(array $command, array $env): int
 $configs = [
     'not loaded' => [],
     'loaded' => ['-d', 'extension=moorlantern_debugger'],
-    'xdebug debug' => ['-d', 'zend_extension=xdebug', '-d', 'xdebug.mode=debug'],
-    'xdebug develop' => ['-d', 'zend_extension=xdebug', '-d', 'xdebug.mode=develop'],
 ];
+$xdebug = is_file("$ext/xdebug.so");
+if ($xdebug) {
+    $configs['xdebug debug'] = ['-d', 'zend_extension=xdebug', '-d', 'xdebug.mode=debug'];
+    $configs['xdebug develop'] = ['-d', 'zend_extension=xdebug', '-d', 'xdebug.mode=develop'];
+}
 $opcache = ['-d', 'zend_extension=opcache', '-d', 'opcache.enable_cli=1', '-d', 'opcache.file_cache=' . "$build/file_cache",
     '-d', 'opcache.file_cache_only=1', '-d', 'opcache.validate_timestamps=0'];
 $budget = ['-d', 'moorlantern_debugger.max_time=1000000', '-d', 'moorlantern_debugger.max_memory=-1'];
@@ -93,7 +102,7 @@ foreach (['CPU mix' => ["$workloads/cpu_mix.php", []], 'includes, no cache' => [
             instructions(php_command($php, $ext, $config, $extra, $script), ['TREE' => $tree]);
         }
     }
-    foreach (['loaded' => 1.005, 'xdebug debug' => null, 'xdebug develop' => null] as $config => $goal) {
+    foreach (['loaded' => 1.005] + ($xdebug ? ['xdebug debug' => null, 'xdebug develop' => null] : []) as $config => $goal) {
         $result = compare(fn() => $request($configs[$config], $extra, $script), fn() => $request([], $extra, $script));
         $add(($config === 'loaded' ? 'idle' : $config) . ": $name", 'Ir', $config, 'not loaded', $result, $goal);
     }
@@ -131,8 +140,8 @@ foreach ([0, 10, 100] as $breakpoints) {
         fn() => instructions(php_command($php, $ext, [], [], $compile), ['TREE' => $tree])), 1.05);
 }
 // 9: Apache with the thread-safe engine, requests per second
-if ($ztsPrefix !== '' && is_executable("$ztsPrefix/bin/php")) {
-    $out = shell_exec(escapeshellarg("$ztsPrefix/bin/php") . ' -n -d extension_dir=' . escapeshellarg(dirname(__DIR__) . '/build/zts/extensions')
+if ($ztsPrefix !== '' && is_executable("$ztsPrefix/bin/php") && is_file("$ztsExtensions/moorlantern_debugger.so")) {
+    $out = shell_exec(escapeshellarg("$ztsPrefix/bin/php") . ' -n -d extension_dir=' . escapeshellarg($ztsExtensions)
         . ' ' . escapeshellarg(__DIR__ . '/apache_rps.php') . ' 2>&1');
     if (preg_match('/^loaded (\S+) not_loaded (\S+) spread (\S+)$/m', (string) $out, $m)) {
         $add('Apache ZTS (debug build), 5 inactive calls per request', 'req/s', 'loaded', 'not loaded',
@@ -142,14 +151,8 @@ if ($ztsPrefix !== '' && is_executable("$ztsPrefix/bin/php")) {
     }
 }
 
-$cpu = trim((string) shell_exec("grep -m1 'model name' /proc/cpuinfo | cut -d: -f2"));
-$md = "# Benchmark results\n\n" . date('Y-m-d H:i T') . ", " . (int) shell_exec('nproc') . " cores, $cpu, PHP " . trim((string) shell_exec("$php -n -r 'echo PHP_VERSION;'")) . "\n\n"
-    . "Command: `bash bench/run.sh`. Ir rows: instructions counted by `valgrind --tool=callgrind` (per pass, capture, statement or run; "
-    . "the idle and Xdebug rows count a run less the same configuration's run of an empty script, that is less process start-up), "
-    . RUNS . " alternating runs each, the median ratio and the spread of the ratios. req/s: wrk on 127.0.0.1. "
-    . "The snapshot capture rows count the capture alone (trigger and listing: a run that registers and fires the snapshots "
-    . "less one that only registers them; the registration row is that run), with the captures kept until the request ends "
-    . "or dropped after use, alike on both sides.\n\n"
+$version = trim((string) shell_exec(escapeshellarg($php) . " -n -r 'echo PHP_VERSION, PHP_ZTS ? \" ZTS\" : \" NTS\", PHP_DEBUG ? \" debug\" : \"\";'"));
+$md = "## PHP $version\n\n" . date('Y-m-d H:i T') . ", engine " . $php . ($xdebug ? '' : ' (no Xdebug for this engine: its rows are left out)') . "\n\n"
     . "| row | unit | A | B | figure of A | figure of B | A/B | spread | goal |\n|---|---|---|---|---|---|---|---|---|\n";
 foreach ($rows as [$row, $unit, $a, $b, $result, $goal]) {
     if (!isset($result['b'])) {
@@ -160,5 +163,5 @@ foreach ($rows as [$row, $unit, $a, $b, $result, $goal]) {
         number_format($result['b']), $result['ratio'], $result['spread'],
         $goal === null ? '' : ($result['ratio'] <= $goal ? "≤ $goal: met" : "≤ $goal: missed"));
 }
-file_put_contents(__DIR__ . '/RESULTS.md', $md);
-echo "\nwritten to bench/RESULTS.md\n";
+file_put_contents($tableFile, $md);
+echo "\nwritten to $tableFile\n";

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The benchmark suite: installs what it needs, builds a release build of the
-# extension for Debian's PHP 8.2 (NTS), generates the workloads, and prints
-# the table (also written to bench/RESULTS.md). Not part of the test suite.
+# The benchmark suite: installs what it needs, and for each engine version
+# (MLD_BENCH_PHP, default "8.2 8.4") builds a release build of the extension
+# for that version's release NTS engine (Debian's PHP 8.2; the one
+# scripts/setup-engines.sh builds for 8.4) and one for its thread-safe debug
+# engine (the Apache row), generates the workloads, and prints the table.
+# The tables go together into bench/RESULTS.md. Not part of the test suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/bench/build"
+versions=${MLD_BENCH_PHP:-"8.2 8.4"}
 
 need=()
 for p in valgrind php8.2-xdebug wrk apache2 php8.2-cli php8.2-dev php8.2-opcache build-essential; do
@@ -15,24 +18,61 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get update -q >&2 && apt-get install -y -q --no-install-recommends "${need[@]}" >&2
 fi
 
-rm -rf "$build"
-mkdir -p "$build/ext" "$build/file_cache"
 # shellcheck source=scripts/lib/extension-sources.sh
 . "$root/scripts/lib/extension-sources.sh"
-copy_extension_sources "$build/src"
-echo "[bench] building a release build of the extension"
-(cd "$build/src" && phpize8.2 && ./configure --with-php-config=/usr/bin/php-config8.2 && make -j"$(nproc)") >"$build/build.log" 2>&1 \
-  || { tail -30 "$build/build.log"; exit 1; }
-debian_ext=$(php-config8.2 --extension-dir)
-ln -s "$build/src/modules/moorlantern_debugger.so" "$build/ext/"
-ln -s "$debian_ext/opcache.so" "$build/ext/"
-ln -s "$debian_ext/xdebug.so" "$build/ext/"
-php8.2 -n "$root/bench/generate_tree.php" "$build/tree" 300
 
-# The Apache row uses the thread-safe engine of the test command and its build.
-zts=""
-if engines=$(bash "$root/scripts/setup-engines.sh" 2>/dev/null); then
-  zts=$(printf '%s\n' "$engines" | sed -n 's/^ZTS_PREFIX=//p')
-  [ -f "$root/build/zts/extensions/moorlantern_debugger.so" ] || zts=""
-fi
-php8.2 -n "$root/bench/bench.php" "$build" "$zts"
+# Builds a release build of the extension in DIR/src for PHP_CONFIG and
+# makes DIR/ext: the module, the engine's opcode cache, and Xdebug where the
+# engine has it.
+build_for() {
+  local dir=$1 php_config=$2 engine_extensions
+  copy_extension_sources "$dir/src"
+  (cd "$dir/src" && "$(dirname "$php_config")/$(basename "$php_config" | sed 's/php-config/phpize/')" &&
+    ./configure --with-php-config="$php_config" && make -j"$(nproc)") >"$dir/build.log" 2>&1 \
+    || { tail -30 "$dir/build.log"; return 1; }
+  mkdir -p "$dir/ext"
+  engine_extensions=$("$php_config" --extension-dir)
+  ln -s "$dir/src/modules/moorlantern_debugger.so" "$dir/ext/"
+  ln -s "$engine_extensions/opcache.so" "$dir/ext/"
+  if [ -f "$engine_extensions/xdebug.so" ]; then
+    ln -s "$engine_extensions/xdebug.so" "$dir/ext/"
+  fi
+}
+
+tables=()
+for version in $versions; do
+  build="$root/bench/build/$version"
+  rm -rf "$build"
+  mkdir -p "$build/file_cache"
+  nts_config=$(MLD_PHP=$version bash "$root/scripts/setup-engines.sh" nts | sed -n 's/^NTS_PHP_CONFIG=//p')
+  [ -n "$nts_config" ] || { echo "[bench] no release engine of PHP $version"; exit 1; }
+  php=$("$nts_config" --php-binary)
+  echo "[bench] PHP $version: building a release build of the extension for $php"
+  build_for "$build" "$nts_config"
+  "$php" -n "$root/bench/generate_tree.php" "$build/tree" 300
+  # The Apache row: the thread-safe debug engine of the test command.
+  zts="" zts_ext=""
+  if engines=$(MLD_PHP=$version bash "$root/scripts/setup-engines.sh" 2>/dev/null); then
+    zts=$(printf '%s\n' "$engines" | sed -n 's/^ZTS_PREFIX=//p')
+    if [ -n "$zts" ] && mkdir -p "$build/zts" && build_for "$build/zts" "$zts/bin/php-config"; then
+      zts_ext="$build/zts/ext"
+    else
+      zts=""
+    fi
+  fi
+  php8.2 -n "$root/bench/bench.php" "$build" "$php" "$build/table.md" "$zts" "$zts_ext"
+  tables+=("$build/table.md")
+done
+
+{
+  echo "# Benchmark results"
+  echo
+  echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')."
+  echo
+  echo "Command: \`bash bench/run.sh\` (MLD_BENCH_PHP picks the versions). Ir rows: instructions counted by \`valgrind --tool=callgrind\` (per pass, capture, statement or run; the idle and Xdebug rows count a run less the same configuration's run of an empty script, that is less process start-up), 3 alternating runs each, the median ratio and the spread of the ratios. req/s: wrk on 127.0.0.1, Apache with the thread-safe debug engine. The snapshot capture rows count the capture alone (trigger and listing: a run that registers and fires the snapshots less one that only registers them; the registration row is that run), with the captures kept until the request ends or dropped after use, alike on both sides. Each version's table is measured on its release NTS engine: Debian's for 8.2, the one scripts/setup-engines.sh builds for 8.4 (Debian 12 has no Xdebug for 8.4, so its table has no Xdebug rows)."
+  for table in "${tables[@]}"; do
+    echo
+    cat "$table"
+  done
+} >"$root/bench/RESULTS.md"
+echo "[bench] written to bench/RESULTS.md"
