@@ -163,6 +163,12 @@ function fuzz_fire(string $kind, string $id, array &$figures, string $mode, bool
     $long = str_repeat('a', 30000);
     $missing = 'FuzzMissing';
     $lazy = 'FuzzLazy';
+    // PHP 8.4's properties (plain ones on 8.2): hooked and virtual ones,
+    // asymmetric visibility, lazy ghosts and proxies. A read that runs a
+    // hook or an initializer is the application's code running.
+    $h = new FuzzHooked();
+    $hc = new FuzzHookedChild();
+    [$ghost, $proxy, $ready, $lazyHooked, $twin] = fuzz_lazy_fixtures();
     $path = '/dev/zero';
     $url = 'http://127.0.0.1:9/';
     $app = 'fuzzapp://x';
@@ -175,9 +181,12 @@ function fuzz_fire(string $kind, string $id, array &$figures, string $mode, bool
     strtok('fuzz token stream', ' ');
     $before = serialize([$a, $b, $s, $i, $f, $n, $arr, $o, $x, $name, $cls, $args, $more, $options, $self, $deep, $big,
         $long, $missing, $lazy, $path, $url, $app, $GLOBALS['fuzz_side_effects'], FuzzPure::$count, FuzzPure::$p]);
+    $properties = [$h, $hc, $ghost, $proxy, $ready, $lazyHooked, $twin];
+    $propertiesBefore = fuzz_lazy_state($properties);
     $problems = [];
     $handled = 0;
     $sideEffects = $GLOBALS['fuzz_side_effects'];
+    $GLOBALS['fuzz_side_effect_last'] = '';
     ob_start();
     // Called from this frame, so that what fires sees the locals above.
     // The error handler of the input's mode sees the warnings of what runs
@@ -239,9 +248,11 @@ function fuzz_fire(string $kind, string $id, array &$figures, string $mode, bool
     $after = serialize([$a, $b, $s, $i, $f, $n, $arr, $o, $x, $name, $cls, $args, $more, $options, $self, $deep, $big,
         $long, $missing, $lazy, $path, $url, $app, $GLOBALS['fuzz_side_effects'], FuzzPure::$count, FuzzPure::$p]);
     if ($GLOBALS['fuzz_side_effects'] !== $sideEffects) {
-        $problems[] = "firing ran the application's code or did I/O (a magic method, the autoloader, a stream wrapper, a function of the setting that writes)";
+        $problems[] = "firing ran the application's code or did I/O (" . ($GLOBALS['fuzz_side_effect_last'] ?: 'a function of the setting that writes') . ')';
     } elseif ($after !== $before) {
         $problems[] = 'firing changed the scope';
+    } elseif (fuzz_lazy_state($properties) !== $propertiesBefore) {
+        $problems[] = 'firing changed a hooked property or initialized a lazy object';
     }
     return $problems;
 }
@@ -372,6 +383,10 @@ function fuzz_argument(array $input): array
 
 $batch = unserialize(file_get_contents($argv[1]), ['allowed_classes' => false]);
 fuzz_install_observers();
+if (($problem = fuzz_check_observers()) !== null) {
+    fwrite(STDERR, "PHP Fatal error: the observers of the fuzz child are blind: $problem\n");
+    exit(3);
+}
 $memoryStart = memory_get_usage();
 $rssStart = getrusage()['ru_maxrss'] * 1024;
 $figures = ['fired' => 0];
