@@ -364,10 +364,26 @@ function fuzz_register(array $input, array &$figures): array
     $options = $arguments[$kind === 'snapshot' ? 2 : 4] ?? null;
     if ($result === true && is_array($options)) {
         if ($input['fire'] && isset($options['snapshotId']) && is_string($options['snapshotId']) && $findings === []) {
+            $GLOBALS['fuzz_callback_class'] = fuzz_callback_class($options['callback'] ?? null);
             $findings = array_merge($findings, fuzz_fire($kind, $options['snapshotId'], $figures, $mode));
+            $GLOBALS['fuzz_callback_class'] = null;
         }
     }
     return [$result, $findings];
+}
+
+/* The class that calling a callback looks up by name ("A::b", ["A", "b"]),
+ * in lower case, or null. */
+function fuzz_callback_class($callback): ?string
+{
+    if (is_string($callback) && str_contains($callback, '::')) {
+        $class = explode('::', $callback, 2)[0];
+    } elseif (is_array($callback) && count($callback) === 2 && isset($callback[0], $callback[1]) && is_string($callback[0])) {
+        $class = $callback[0];
+    } else {
+        return null;
+    }
+    return strtolower(ltrim($class, '\\'));
 }
 
 function fuzz_argument(array $input): array

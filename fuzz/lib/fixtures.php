@@ -189,7 +189,11 @@ class FuzzStream
 function fuzz_install_observers(): void
 {
     spl_autoload_register(function (string $class) {
-        fuzz_side_effect('the autoloader');
+        // Calling the agent's callback is the agent's own doing: one that
+        // names a class not loaded makes the engine look for it.
+        if (strtolower(ltrim($class, '\\')) !== ($GLOBALS['fuzz_callback_class'] ?? null)) {
+            fuzz_side_effect('the autoloader');
+        }
     });
     stream_wrapper_register('fuzzapp', 'FuzzStream');
     foreach (['file', 'php', 'http', 'https', 'ftp', 'ftps', 'data', 'glob', 'phar', 'compress.zlib'] as $wrapper) {
