@@ -163,6 +163,12 @@ function fuzz_fire(string $kind, string $id, array &$figures, string $mode, bool
     $long = str_repeat('a', 30000);
     $missing = 'FuzzMissing';
     $lazy = 'FuzzLazy';
+    // PHP 8.4's properties (plain ones on 8.2): hooked and virtual ones,
+    // asymmetric visibility, lazy ghosts and proxies. A read that runs a
+    // hook or an initializer is the application's code running.
+    $h = new FuzzHooked();
+    $hc = new FuzzHookedChild();
+    [$ghost, $proxy, $ready, $lazyHooked, $twin] = fuzz_lazy_fixtures();
     $path = '/dev/zero';
     $url = 'http://127.0.0.1:9/';
     $app = 'fuzzapp://x';
@@ -175,9 +181,12 @@ function fuzz_fire(string $kind, string $id, array &$figures, string $mode, bool
     strtok('fuzz token stream', ' ');
     $before = serialize([$a, $b, $s, $i, $f, $n, $arr, $o, $x, $name, $cls, $args, $more, $options, $self, $deep, $big,
         $long, $missing, $lazy, $path, $url, $app, $GLOBALS['fuzz_side_effects'], FuzzPure::$count, FuzzPure::$p]);
+    $properties = [$h, $hc, $ghost, $proxy, $ready, $lazyHooked, $twin];
+    $propertiesBefore = fuzz_lazy_state($properties);
     $problems = [];
     $handled = 0;
     $sideEffects = $GLOBALS['fuzz_side_effects'];
+    $GLOBALS['fuzz_side_effect_last'] = '';
     ob_start();
     // Called from this frame, so that what fires sees the locals above.
     // The error handler of the input's mode sees the warnings of what runs
@@ -239,9 +248,11 @@ function fuzz_fire(string $kind, string $id, array &$figures, string $mode, bool
     $after = serialize([$a, $b, $s, $i, $f, $n, $arr, $o, $x, $name, $cls, $args, $more, $options, $self, $deep, $big,
         $long, $missing, $lazy, $path, $url, $app, $GLOBALS['fuzz_side_effects'], FuzzPure::$count, FuzzPure::$p]);
     if ($GLOBALS['fuzz_side_effects'] !== $sideEffects) {
-        $problems[] = "firing ran the application's code or did I/O (a magic method, the autoloader, a stream wrapper, a function of the setting that writes)";
+        $problems[] = "firing ran the application's code or did I/O (" . ($GLOBALS['fuzz_side_effect_last'] ?: 'a function of the setting that writes') . ')';
     } elseif ($after !== $before) {
         $problems[] = 'firing changed the scope';
+    } elseif (fuzz_lazy_state($properties) !== $propertiesBefore) {
+        $problems[] = 'firing changed a hooked property or initialized a lazy object';
     }
     return $problems;
 }
@@ -353,10 +364,26 @@ function fuzz_register(array $input, array &$figures): array
     $options = $arguments[$kind === 'snapshot' ? 2 : 4] ?? null;
     if ($result === true && is_array($options)) {
         if ($input['fire'] && isset($options['snapshotId']) && is_string($options['snapshotId']) && $findings === []) {
+            $GLOBALS['fuzz_callback_class'] = fuzz_callback_class($options['callback'] ?? null);
             $findings = array_merge($findings, fuzz_fire($kind, $options['snapshotId'], $figures, $mode));
+            $GLOBALS['fuzz_callback_class'] = null;
         }
     }
     return [$result, $findings];
+}
+
+/* The class that calling a callback looks up by name ("A::b", ["A", "b"]),
+ * in lower case, or null. */
+function fuzz_callback_class($callback): ?string
+{
+    if (is_string($callback) && str_contains($callback, '::')) {
+        $class = explode('::', $callback, 2)[0];
+    } elseif (is_array($callback) && count($callback) === 2 && isset($callback[0], $callback[1]) && is_string($callback[0])) {
+        $class = $callback[0];
+    } else {
+        return null;
+    }
+    return strtolower(ltrim($class, '\\'));
 }
 
 function fuzz_argument(array $input): array
@@ -372,6 +399,10 @@ function fuzz_argument(array $input): array
 
 $batch = unserialize(file_get_contents($argv[1]), ['allowed_classes' => false]);
 fuzz_install_observers();
+if (($problem = fuzz_check_observers()) !== null) {
+    fwrite(STDERR, "PHP Fatal error: the observers of the fuzz child are blind: $problem\n");
+    exit(3);
+}
 $memoryStart = memory_get_usage();
 $rssStart = getrusage()['ru_maxrss'] * 1024;
 $figures = ['fired' => 0];

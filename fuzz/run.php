@@ -195,6 +195,10 @@ final class FuzzRun
             $label = $this->inputLabel($input);
             $this->count("$label tried");
             $this->count("$label " . ($result['verdict'] === true ? 'valid' : ($result['verdict'] === false ? 'invalid' : 'no verdict')));
+            if ($this->readsPropertyFixtures($input)) {
+                $this->count('fixture reads');
+                $this->count('fixture reads accepted', $result['verdict'] === true ? 1 : 0);
+            }
             if ($result['ms'] > $this->slowest['ms']) {
                 $this->slowest = ['ms' => $result['ms'], 'input' => $label . ', ' . $this->excerpt($input)];
             }
@@ -223,6 +227,19 @@ final class FuzzRun
             $constructs = fuzz_forbidden_constructs($input['statement']);
             return $constructs === [] ? [] : ['valid verdict for a statement with: ' . $constructs[0]];
         }
+        $findings = [];
+        foreach ($this->registeredStatements($input) as $statement) {
+            if (($constructs = fuzz_forbidden_constructs($statement)) !== []) {
+                $findings[] = 'moorlantern_debugger_add_' . $input['kind'] . '() accepted a statement with: ' . $constructs[0];
+            }
+        }
+        return $findings;
+    }
+
+    /* The statements given as text to a registration: its condition and
+     * watch expressions. */
+    private function registeredStatements(array $input): array
+    {
         if ($input['kind'] !== 'snapshot' && $input['kind'] !== 'logpoint') {
             return [];
         }
@@ -230,21 +247,34 @@ final class FuzzRun
         if ($options === null || $options[0] !== 'map') {
             return [];
         }
-        $statements = [$options[1]['condition'] ?? null];
+        $recipes = [$options[1]['condition'] ?? null];
         $expressions = $options[1]['expressions'] ?? null;
         if ($expressions !== null && ($expressions[0] === 'map' || $expressions[0] === 'array')) {
-            $statements = array_merge($statements, $expressions[1]);
+            $recipes = array_merge($recipes, $expressions[1]);
         }
-        $findings = [];
-        foreach ($statements as $recipe) {
+        $statements = [];
+        foreach ($recipes as $recipe) {
             while ($recipe !== null && $recipe[0] === 'ref') {
                 $recipe = $recipe[1];
             }
-            if ($recipe !== null && $recipe[0] === 'str' && ($constructs = fuzz_forbidden_constructs($recipe[1])) !== []) {
-                $findings[] = 'moorlantern_debugger_add_' . $input['kind'] . '() accepted a statement with: ' . $constructs[0];
+            if ($recipe !== null && $recipe[0] === 'str') {
+                $statements[] = $recipe[1];
             }
         }
-        return $findings;
+        return $statements;
+    }
+
+    /* Whether an input reads the objects of PHP 8.4's properties (see the
+     * locals of fuzz_fire()). */
+    private function readsPropertyFixtures(array $input): bool
+    {
+        $statements = $input['kind'] === 'validate' ? [$input['statement']] : $this->registeredStatements($input);
+        foreach ($statements as $statement) {
+            if (preg_match('/\$(h|hc|ghost|proxy|ready|lazyHooked|twin)\b/', $statement)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     private function excerpt(array $input): string
@@ -419,6 +449,8 @@ final class FuzzRun
         }
         printf("  %-22s %9d (%.0f per second)\n", 'all inputs', $tried, $tried / max($elapsed, 1));
         echo "  breakpoints fired: {$this->fired}\n";
+        printf("  inputs reading the hooked, virtual and lazy fixtures: %d, %d of them accepted\n",
+            $this->figures['fixture reads'] ?? 0, $this->figures['fixture reads accepted'] ?? 0);
         foreach (['batches', 'faulty batches', 'bisection runs'] as $key) {
             echo "  $key: " . ($this->figures[$key] ?? 0) . "\n";
         }

@@ -25,4 +25,6 @@ return [
     '$a /* unterminated', "<<<EOT\n  a\n\tEOT", '1_', '0x', '"$a[-1]"', '"$a[0x1]"', "\"\$a[\$b]\"",
     '$a?->b?->c', 'Foo::{"BAR"}', 'Foo::class::BAR', '$a::$b::$c', 'X::Y::Z', '[1, 2][0]', "'abc'[1]", '"abc"[1]',
     '(function () {})()', '(fn () => 1)()', "['strlen', 'x'][0](\$s)", 'declare(strict_types=1)', '#[A] fn () => 1',
+    '$h->hooked', 'isset($h->virtual)', '$h->asym > 1', '$ghost->p', '$proxy->p', '$ready->rows[0]', 'get_object_vars($h)',
+    '$ghost == $twin', '(array) $ghost', "array_column([\$h], 'hooked')", '"{$hc->hooked}"',
 ];

@@ -8,6 +8,9 @@
 #   FUZZ_ENGINE   asan (default: the ZTS debug engine with AddressSanitizer
 #                 and UBSan, falling back to zts when it cannot be built),
 #                 zts (the ZTS debug engine, with its leak report) or nts
+#   FUZZ_PREFIX   the prefix of another engine to run zts or nts on (its
+#                 bin/php and bin/php-config), e.g. a PHP 8.4 build; the
+#                 engine defaults to zts then
 #   FUZZ_SECONDS  how long to generate inputs (default 300)
 #   FUZZ_SEED     the seed; printed, and the same seed repeats a run
 #   FUZZ_JOBS     children at a time (default 4); FUZZ_BATCH inputs each
@@ -22,7 +25,14 @@ cd "$root"
 # shellcheck source=scripts/lib/suite-functions.sh
 . "$root/scripts/lib/suite-functions.sh"
 
-engine=${FUZZ_ENGINE:-asan}
+prefix_given=${FUZZ_PREFIX:-}
+if [ -n "$prefix_given" ]; then
+  engine=${FUZZ_ENGINE:-zts}
+  [ "$engine" = zts ] || [ "$engine" = nts ] || { echo "[fuzz] FUZZ_PREFIX takes FUZZ_ENGINE zts or nts"; exit 2; }
+  [ -x "$prefix_given/bin/php-config" ] || { echo "[fuzz] no engine at $prefix_given"; exit 2; }
+else
+  engine=${FUZZ_ENGINE:-asan}
+fi
 child_env=""
 if [ "$engine" = asan ]; then
   if setup=$(bash scripts/setup-engines.sh asan); then
@@ -46,7 +56,11 @@ if [ "$engine" = asan ]; then
     engine=zts
   fi
 fi
-if [ "$engine" = zts ]; then
+if [ -n "$prefix_given" ]; then
+  build_extension "fuzz-$engine" "$prefix_given/bin/php-config" || exit 1
+  php="$prefix_given/bin/php"
+  label="$engine: the engine in $prefix_given"
+elif [ "$engine" = zts ]; then
   setup=$(bash scripts/setup-engines.sh) || { echo "[fuzz] engine setup failed"; exit 1; }
   prefix=$(printf '%s\n' "$setup" | sed -n 's/^ZTS_PREFIX=//p')
   build_extension fuzz-zts "$prefix/bin/php-config" || exit 1

@@ -86,6 +86,7 @@ final class Serializer
             'object' => $this->object($value, $depth),
             'ref' => $this->charge($value['to'] === 'object' ? "[ref: {$value['class']} #{$value['id']}]" : '[cycle: array]'),
             'resource' => $this->charge(isset($value['closed']) ? '[resource (closed)]' : "[resource: {$value['type']}]"),
+            'unread' => $this->charge('[not read: ' . ($value['reason'] ?? 'unknown reason') . ']'),
             default => $this->charge('[' . $value['@kind'] . ']'),
         };
     }
@@ -121,7 +122,13 @@ final class Serializer
         return array_is_list($out) ? $out : (object) $out;
     }
 
-    /** An object's description: class, handle and properties by their mangled names. */
+    /**
+     * An object's description: class, handle and properties by their mangled
+     * names. A lazy object (PHP 8.4) says so under "@lazy": one not yet
+     * initialized has only the properties set without initializing it; an
+     * initialized proxy holds none itself, and its real instance, whose
+     * properties the application reads, is under "@instance".
+     */
     private function object(array $value, int $depth): mixed
     {
         $class = $value['class'];
@@ -131,6 +138,13 @@ final class Serializer
         }
         $this->charge($class);
         $out = ['@class' => $class];
+        if (isset($value['lazy'])) {
+            $initialized = array_key_exists('instance', $value);
+            $out['@lazy'] = $this->charge($value['lazy'] . ($initialized ? ', initialized' : ', not initialized'));
+            if ($initialized) {
+                $out['@instance'] = $this->value($value['instance'], $depth + 1);
+            }
+        }
         $shown = 0;
         foreach ($value['properties'] as $mangled => $property) {
             if ($shown === $this->limits->items) {

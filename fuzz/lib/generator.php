@@ -149,7 +149,9 @@ final class FuzzGenerator
 
     public function atom(): string
     {
-        switch (mt_rand(0, 9)) {
+        switch (mt_rand(0, 10)) {
+            case 10:
+                return $this->propertyRead();
             case 0: case 1: case 2:
                 return self::pick(['$a', '$b', '$s', '$i', '$f', '$n', '$arr', '$o', '$x', '$undefined', '$this', '$GLOBALS', '$$name']);
             case 3:
@@ -196,7 +198,9 @@ final class FuzzGenerator
 
     private function lvalue(int $depth): string
     {
-        switch (mt_rand(0, 7)) {
+        switch (mt_rand(0, 8)) {
+            case 8:
+                return $this->propertyRead();
             case 0: case 1:
                 return self::pick(['$a', '$arr', '$o', '$s', '$x']);
             case 2:
@@ -212,6 +216,40 @@ final class FuzzGenerator
             default:
                 return $this->lvalue($depth + 1) . '[' . $this->atom() . ']';
         }
+    }
+
+    /* A read of one of PHP 8.4's properties (plain ones on 8.2; see the
+     * locals of fuzz_fire()): hooked, virtual, set-hooked and asymmetric
+     * ones, an overriding hook, lazy ghosts and proxies, an initialized
+     * proxy, and whole-object uses that read every property. */
+    private function propertyRead(): string
+    {
+        if (mt_rand(0, 2) === 0) {
+            return self::pick([
+                'get_object_vars($h)', 'get_object_vars($hc)', 'get_object_vars($ghost)', 'get_object_vars($proxy)',
+                'get_object_vars($ready)', '(array) $h', '(array) $ghost', '(array) $proxy', '(array) $lazyHooked',
+                'count((array) $h)', '(bool) $ghost', '(string) $h', '(int) $proxy', '(object) $ghost', '$ghost == $twin',
+                '$ghost != $twin', '$ghost === $twin', '$h == $hc', '$ghost <=> $proxy', '$ready == $ready', '$h == $h',
+                'in_array($ghost, [$twin])', 'in_array($h, [$hc])', 'array_search($proxy, [$ghost])',
+                'array_unique([$ghost, $twin], SORT_REGULAR)', 'serialize($h)', 'serialize($ghost)', 'serialize([$proxy])',
+                "array_column([\$h], 'hooked')", "array_column([\$h, \$hc], 'virtual')", "array_column([\$ghost], 'p')",
+                "array_column([\$proxy], 'rows', 'p')", "property_exists(\$ghost, 'rows')", "property_exists(\$proxy, 'zz')",
+                "property_exists(\$h, 'virtual')", "method_exists(\$ghost, 'm')", 'get_class($proxy)', 'get_parent_class($hc)',
+                '$proxy instanceof FuzzHeavy', "is_a(\$ghost, 'FuzzHeavy')", 'is_object($lazyHooked)', 'gettype($ghost)',
+                'count($ghost)', 'array_keys((array) $ready)', "array_map('get_object_vars', [\$h])",
+                "array_map('serialize', [\$ghost])", "array_filter([\$ghost], 'get_object_vars')", "array_map('count', [\$proxy])",
+                'array_sum((array) $h)', "implode(',', (array) \$ghost)", "compact('h', 'ghost')", 'get_defined_vars()',
+                'array_merge((array) $h, (array) $ready)', '[$h, $ghost] == [$hc, $twin]', '"{$h->hooked} $ghost->p"',
+                '"$proxy->rows"', "unserialize(serialize(\$ghost), ['allowed_classes' => false])",
+            ]);
+        }
+        $object = self::pick(['$h', '$h', '$hc', '$ghost', '$ghost', '$proxy', '$ready', '$lazyHooked', '$twin']);
+        $property = self::pick(['plain', 'list', 'hooked', 'hooked', 'virtual', 'virtual', 'arrayHook', 'setOnly', 'writeOnly',
+            'asym', 'asymList', 'inner', 'p', 'rows', 'q', 'missing']);
+        $read = self::pick(["{$object}->$property", "{$object}?->$property", "{$object}->{'$property'}",
+            "{$object}->$property", "{$object}->{$property}[0]", "{$object}->{$property}['a']"]);
+        return self::pick([$read, $read, "isset($read)", "empty($read)", "$read == 1", "(string) $read", "(int) $read",
+            "(bool) $read", "!$read", "$read ?: 0", "$read === null", "is_array($read)", "strlen($read)"]);
     }
 
     private function arrayLiteral(int $depth): string
