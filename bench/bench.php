@@ -132,7 +132,7 @@ foreach ([0, 10, 100] as $breakpoints) {
 }
 // 9: Apache with the thread-safe engine, requests per second
 if ($ztsPrefix !== '' && is_executable("$ztsPrefix/bin/php")) {
-    $out = shell_exec(escapeshellarg("$ztsPrefix/bin/php") . ' -n -d extension_dir=' . escapeshellarg(dirname(__DIR__) . '/build/zts/extensions')
+    $out = shell_exec(escapeshellarg("$ztsPrefix/bin/php") . ' -n -d extension_dir=' . escapeshellarg(dirname(__DIR__) . '/build/zts-8.2/extensions')
         . ' ' . escapeshellarg(__DIR__ . '/apache_rps.php') . ' 2>&1');
     if (preg_match('/^loaded (\S+) not_loaded (\S+) spread (\S+)$/m', (string) $out, $m)) {
         $add('Apache ZTS (debug build), 5 inactive calls per request', 'req/s', 'loaded', 'not loaded',

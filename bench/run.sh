@@ -33,6 +33,6 @@ php8.2 -n "$root/bench/generate_tree.php" "$build/tree" 300
 zts=""
 if engines=$(bash "$root/scripts/setup-engines.sh" 2>/dev/null); then
   zts=$(printf '%s\n' "$engines" | sed -n 's/^ZTS_PREFIX=//p')
-  [ -f "$root/build/zts/extensions/moorlantern_debugger.so" ] || zts=""
+  [ -f "$root/build/zts-8.2/extensions/moorlantern_debugger.so" ] || zts=""
 fi
 php8.2 -n "$root/bench/bench.php" "$build" "$zts"

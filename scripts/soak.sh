@@ -3,7 +3,9 @@
 # cache (a second run with the JIT) and the extension, loaded by wrk on
 # 127.0.0.1; scripts/lib/soak/soak.php says what it checks. Installs what is
 # missing, builds the extension for that engine in build/soak, prints the
-# figures and exits non-zero on any finding. Arguments go to soak.php:
+# figures and exits non-zero on any finding. MLD_PHP chooses the engine
+# version (default 8.2; the build goes to build/soak-VERSION). Arguments go
+# to soak.php:
 #   bash scripts/soak.sh [--requests=100000] [--threads=32] [--time-limit=300]
 #                        [--memory-bound=2] [--runs=opcache,jit]
 set -uo pipefail
@@ -11,7 +13,11 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-engines=$(bash scripts/setup-engines.sh) || { echo "engine setup failed"; exit 1; }
+# shellcheck source=scripts/lib/engine-versions.sh
+. "$root/scripts/lib/engine-versions.sh"
+mapfile -t chosen < <(chosen_engine_versions 8.2)
+[ ${#chosen[@]} = 1 ] || { echo "MLD_PHP must name one engine version (one of: $(engine_version_list | tr '\n' ' '))"; exit 2; }
+engines=$(MLD_PHP=${chosen[0]} bash scripts/setup-engines.sh) || { echo "engine setup failed"; exit 1; }
 zts_prefix=$(printf '%s\n' "$engines" | sed -n 's/^ZTS_PREFIX=//p')
 
 if ! command -v wrk >/dev/null; then
@@ -23,7 +29,7 @@ if ! command -v wrk >/dev/null; then
 fi
 
 jobs=$(nproc); [ "$jobs" -gt 6 ] && jobs=6
-dir="$root/build/soak"
+dir="$root/build/soak-${chosen[0]}"
 rm -rf "$dir"
 mkdir -p "$dir/extensions"
 # shellcheck source=scripts/lib/extension-sources.sh
