@@ -217,7 +217,10 @@ add_apcu() {
     tarball=$(ls "$cache_root/src/php-apcu_$upstream".orig.tar.* 2>/dev/null | head -1)
     if [ -z "$tarball" ]; then
       log "fetching the source of php-apcu $v"
-      (cd "$cache_root/src" && apt-get source --download-only -q "php-apcu=$v" >&2) || continue
+      # Only the upstream tarball is used: it counts even when the Debian
+      # files beside it could not be had.
+      (cd "$cache_root/src" && apt-get source --download-only -q "php-apcu=$v" >&2) ||
+        log "php-apcu $v came incomplete"
       tarball=$(ls "$cache_root/src/php-apcu_$upstream".orig.tar.* 2>/dev/null | head -1)
     fi
     [ -n "$tarball" ] || continue
@@ -232,7 +235,7 @@ add_apcu() {
       return 0
     fi
     tail -20 "$work.log" >&2
-    rm -rf "$work"
+    rm -rf "$work" "$work.log"
   done
   log "APCu could not be built for $prefix; the tests that need it skip there"
   return 0

@@ -59,8 +59,22 @@ choose_one_engine_version() {
   engine_version=${chosen[0]}
 }
 
+# Runs a command as the reaper of all its descendants, writing its wall,
+# user and system seconds, theirs included, into FILE: run-tests.php does not
+# wait for its workers, whose time would otherwise be lost to the shell's
+# count. Without python3 the command runs as it is.
+with_descendants_timed() {
+  local file=$1
+  shift
+  if command -v python3 >/dev/null; then
+    python3 "$(dirname "${BASH_SOURCE[0]}")/transparency/cpu-time.py" "$file" "$@"
+  else
+    "$@"
+  fi
+}
+
 # The CPU seconds (user and system) of this shell's children that have
-# ended, and of theirs; a daemon that no process waited for is not counted.
+# ended, and of the descendants they waited for.
 children_cpu_seconds() {
   awk -v tick="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.1f\n", ($14 + $15) / tick }' "/proc/$$/stat"
 }
@@ -90,7 +104,7 @@ run_tests() {
   # The agent's and the demo's tests reach ../../agent and ../../demo.
   cp -r "$root/tests" "$root/agent" "$root/demo" "$dir/"
   echo "[test] running the suite on $name ($("$php" -n -r 'echo PHP_VERSION, PHP_ZTS ? " ZTS" : " NTS", PHP_DEBUG ? " debug" : "";'))"
-  NO_COLOR=1 TEST_PHP_EXECUTABLE="$php" "$php" -n "$runner" -n -q -j"$jobs" --no-progress --show-diff "$@" \
+  NO_COLOR=1 TEST_PHP_EXECUTABLE="$php" with_descendants_timed "$dir/run-tests.times" "$php" -n "$runner" -n -q -j"$jobs" --no-progress --show-diff "$@" \
     -d extension_dir="$dir/extensions" "$dir/tests" >"$dir/run-tests.log" 2>&1
 }
 
