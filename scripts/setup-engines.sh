@@ -74,7 +74,12 @@ flavour_settings() {
   case "$1" in
     zts) ;;
     nts)
+      # -O2 without -g, as Debian's engine runs (its debugging information
+      # is a package of its own): the debugging information adds half again
+      # to the time of the build's largest files, and valgrind names the
+      # engine's functions from its symbols.
       flags=$nts_flags
+      build_vars=(CFLAGS=-O2 CXXFLAGS=-O2)
       tools=(valgrind)
       ;;
     asan)

@@ -56,7 +56,7 @@ run_stage() {
   mkdir -p "$root/build"
   echo "[test] $name: $*"
   step_start
-  if "$@" >"$root/build/$name.log" 2>&1; then
+  if with_descendants_timed "$root/build/$name.times" "$@" >"$root/build/$name.log" 2>&1; then
     total_passed=$((total_passed + 1))
     echo "[test] $name passed: $(tail -1 "$root/build/$name.log")"
   else
