@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, builds (or reuses) the
-# thread-safe debug engine, builds the extension once per engine and runs
-# the .phpt suite on both; then the tests of the repository's tooling, the
-# formatting check (scripts/check-format.sh), the check that the argument
-# information is what the stub generates, and the checks of both builds
-# (no error or warning, one exported symbol), a few seconds each, and
-# the reliability runs that take a minute or two each (the suite under
-# valgrind and under the sanitizers, the thread-race run, the soak, a
-# short fuzzing run and a part of the transparency run), each counted as
-# one test. MLD_SUITE_ONLY=1 leaves the
-# reliability runs out. Ends with "N passed, N failed, N skipped".
+# engines of every version (scripts/setup-engines.sh), builds the extension
+# for each of the four engines (8.2 and 8.4, NTS release and ZTS debug) and
+# runs the .phpt suite on each; then the tests of the repository's tooling,
+# the formatting check (scripts/check-format.sh), the check that the
+# argument information is what the stub generates, and the checks of each
+# build (no error or warning, one exported symbol), a few seconds each, and
+# the reliability runs that scripts/lib/reliability-runs.sh gives the test
+# command (the others are scripts/reliability.sh's), each counted as one
+# test. MLD_PHP (8.2, 8.4 or a list; default every version) limits it to the
+# engines of those versions; MLD_SUITE_ONLY=1 leaves the reliability runs
+# out. Prints each step's wall and CPU seconds, kept in build/times.txt.
+# Ends with "N passed, N failed, N skipped".
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +19,8 @@ cd "$root"
 
 # shellcheck source=scripts/lib/suite-functions.sh
 . "$root/scripts/lib/suite-functions.sh"
+# shellcheck source=scripts/lib/reliability-runs.sh
+. "$root/scripts/lib/reliability-runs.sh"
 mapfile -t test_versions < <(chosen_engine_versions all)
 [ ${#test_versions[@]} -gt 0 ] || { echo "0 passed, 1 failed"; exit 2; }
 
@@ -38,7 +42,7 @@ for v in "${test_versions[@]}"; do
     step_start
     if build_extension "$kind-$v" "$php_config"; then
       built[$kind-$v]=1
-      step_end "build-$kind-$v"
+      step_end "extension-$kind-$v"
       step_start
       run_suite "$kind-$v" "$("$php_config" --php-binary)" "$(engine_run_tests "$php_config")"
       step_end "suite-$kind-$v"
@@ -47,25 +51,6 @@ for v in "${test_versions[@]}"; do
     fi
   done
 done
-
-# One stage counted as one test: its own summary line is shown; on a
-# failure, the end of its output (all of it is in build/NAME.log).
-run_stage() {
-  local name=$1
-  shift
-  mkdir -p "$root/build"
-  echo "[test] $name: $*"
-  step_start
-  if with_descendants_timed "$root/build/$name.times" "$@" >"$root/build/$name.log" 2>&1; then
-    total_passed=$((total_passed + 1))
-    echo "[test] $name passed: $(tail -1 "$root/build/$name.log")"
-  else
-    total_failed=$((total_failed + 1))
-    echo "[test] $name FAILED:"
-    tail -40 "$root/build/$name.log"
-  fi
-  step_end "$name"
-}
 
 # The tooling tests and the format check use clang-format.
 if ! command -v clang-format >/dev/null; then
@@ -85,18 +70,8 @@ done
 if [ "${MLD_SUITE_ONLY:-0}" != 1 ]; then
   for v in "${test_versions[@]}"; do
     [ -n "${built[nts-$v]:-}" ] && [ -n "${built[zts-$v]:-}" ] || continue
-    export MLD_PHP=$v
-    run_stage "valgrind-$v" bash scripts/valgrind.sh
-    run_stage "asan-$v" bash scripts/asan.sh
-    run_stage "races-$v" bash scripts/races.sh
-    run_stage "soak-$v" bash scripts/soak.sh
-    run_stage "fuzz-$v" env FUZZ_SECONDS=60 FUZZ_SEED=777 bash scripts/fuzz.sh
-    # A part of the transparency run: the debug engine with the JIT, two of
-    # the engine's test folders; scripts/transparency.sh alone runs it all.
-    run_stage "transparency-$v" bash scripts/transparency.sh --prebuilt --engines=zts --cache=jit \
-      --tests=tests/lang,tests/classes
+    run_reliability_runs test-command "$v"
   done
-  unset MLD_PHP
 fi
 
 printf '%s' "$step_times" >"$root/build/times.txt"
