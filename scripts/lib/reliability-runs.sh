@@ -8,14 +8,15 @@
 # IN THE TEST COMMAND: the versions whose run is part of the test command
 # ("all", a comma-separated list, or "-" for none); the others are run by
 # scripts/reliability.sh. The test command must finish within 40 minutes on
-# a new machine with 2 cores, engines built from nothing: its four engines
-# and suites take about 26 of them, and a run that needs an engine of its own
-# (the sanitizers') costs that engine's build too (README.md, "Time").
+# a new machine with 2 cores, engines built from nothing: its three engine
+# builds, four extension builds and suites take about 26 of them, a run that
+# needs an engine of its own (the sanitizers') costs that engine's build too,
+# and valgrind's run of the suite some 8 minutes (README.md, "Time").
 reliability_runs=(
-  "valgrind      8.2    bash scripts/valgrind.sh"
+  "valgrind      -      bash scripts/valgrind.sh"
   "asan          -      bash scripts/asan.sh"
   "races         -      bash scripts/races.sh"
-  "soak          -      bash scripts/soak.sh"
+  "soak          8.4    bash scripts/soak.sh"
   "fuzz          -      env FUZZ_SECONDS=60 FUZZ_SEED=777 bash scripts/fuzz.sh"
   # A part of the transparency run: the debug engine with the JIT, two of
   # the engine's test folders; scripts/transparency.sh alone runs it all.
