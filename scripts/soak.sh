@@ -13,11 +13,10 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-# shellcheck source=scripts/lib/engine-versions.sh
-. "$root/scripts/lib/engine-versions.sh"
-mapfile -t chosen < <(chosen_engine_versions 8.2)
-[ ${#chosen[@]} = 1 ] || { echo "MLD_PHP must name one engine version (one of: $(engine_version_list | tr '\n' ' '))"; exit 2; }
-engines=$(MLD_PHP=${chosen[0]} bash scripts/setup-engines.sh) || { echo "engine setup failed"; exit 1; }
+# shellcheck source=scripts/lib/suite-functions.sh
+. "$root/scripts/lib/suite-functions.sh"
+choose_one_engine_version
+engines=$(MLD_PHP=$engine_version bash scripts/setup-engines.sh) || { echo "engine setup failed"; exit 1; }
 zts_prefix=$(printf '%s\n' "$engines" | sed -n 's/^ZTS_PREFIX=//p')
 
 if ! command -v wrk >/dev/null; then
@@ -29,11 +28,9 @@ if ! command -v wrk >/dev/null; then
 fi
 
 jobs=$(nproc); [ "$jobs" -gt 6 ] && jobs=6
-dir="$root/build/soak-${chosen[0]}"
+dir="$root/build/soak-$engine_version"
 rm -rf "$dir"
 mkdir -p "$dir/extensions"
-# shellcheck source=scripts/lib/extension-sources.sh
-. "$root/scripts/lib/extension-sources.sh"
 copy_extension_sources "$dir/src" || { echo "[soak] copying the sources failed"; exit 1; }
 (
   cd "$dir/src" &&
