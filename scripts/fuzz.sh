@@ -1,22 +1,21 @@
 #!/usr/bin/env bash
 # Fuzzes the statement validator and the two registration functions for a
 # bounded time (fuzz/run.php; see "Reliability runs" in README.md). Builds
-# the extension for the chosen engine in build/fuzz-NAME and runs the
+# the extension for the chosen engine in build/fuzz-ENGINE-VERSION and runs the
 # harness's children on that engine; the harness itself runs on Debian's
 # PHP, whose tokenizer its independent judge uses.
 #
 #   FUZZ_ENGINE   asan (default: the ZTS debug engine with AddressSanitizer
 #                 and UBSan, falling back to zts when it cannot be built),
 #                 zts (the ZTS debug engine, with its leak report) or nts
-#   FUZZ_PREFIX   the prefix of another engine to run zts or nts on (its
-#                 bin/php and bin/php-config), e.g. a PHP 8.4 build; the
-#                 engine defaults to zts then
+#                 (the release NTS engine), of the version MLD_PHP names
+#                 (default 8.2); the build goes to build/fuzz-ENGINE-VERSION
 #   FUZZ_SECONDS  how long to generate inputs (default 300)
 #   FUZZ_SEED     the seed; printed, and the same seed repeats a run
 #   FUZZ_JOBS     children at a time (default 4); FUZZ_BATCH inputs each
 #
 # Prints the figures and exits non-zero on any finding; the inputs of the
-# findings are saved in build/fuzz/findings, and
+# findings are saved in build/fuzz/VERSION/findings, and
 # `bash scripts/fuzz.sh replay FILE` runs one again on the same engine.
 set -uo pipefail
 
@@ -24,15 +23,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 # shellcheck source=scripts/lib/suite-functions.sh
 . "$root/scripts/lib/suite-functions.sh"
+choose_one_engine_version
+export MLD_PHP=$engine_version
 
-prefix_given=${FUZZ_PREFIX:-}
-if [ -n "$prefix_given" ]; then
-  engine=${FUZZ_ENGINE:-zts}
-  [ "$engine" = zts ] || [ "$engine" = nts ] || { echo "[fuzz] FUZZ_PREFIX takes FUZZ_ENGINE zts or nts"; exit 2; }
-  [ -x "$prefix_given/bin/php-config" ] || { echo "[fuzz] no engine at $prefix_given"; exit 2; }
-else
-  engine=${FUZZ_ENGINE:-asan}
-fi
+engine=${FUZZ_ENGINE:-asan}
 child_env=""
 if [ "$engine" = asan ]; then
   if setup=$(bash scripts/setup-engines.sh asan); then
@@ -40,10 +34,10 @@ if [ "$engine" = asan ]; then
     sanitize=$(printf '%s\n' "$setup" | sed -n 's/^ASAN_CFLAGS=//p')
     cc=$(printf '%s\n' "$setup" | sed -n 's/^ASAN_CC=//p')
     cxx=$(printf '%s\n' "$setup" | sed -n 's/^ASAN_CXX=//p')
-    build_extension fuzz-asan "$prefix/bin/php-config" CC="$cc" CXX="$cxx" \
+    build_extension "fuzz-asan-$engine_version" "$prefix/bin/php-config" CC="$cc" CXX="$cxx" \
       "CFLAGS=-g -O1 $sanitize" "CXXFLAGS=-g -O1 $sanitize" "LDFLAGS=-fsanitize=address,undefined" || exit 1
     php="$prefix/bin/php"
-    label="asan: PHP ZTS debug engine and extension built with clang -fsanitize=address,undefined"
+    label="asan: PHP $engine_version ZTS debug engine and extension built with clang -fsanitize=address,undefined"
     suppressions="$root/scripts/suppressions"
     # The system allocator, so that AddressSanitizer sees every request
     # allocation and LeakSanitizer reports what is never freed.
@@ -56,30 +50,28 @@ if [ "$engine" = asan ]; then
     engine=zts
   fi
 fi
-if [ -n "$prefix_given" ]; then
-  build_extension "fuzz-$engine" "$prefix_given/bin/php-config" || exit 1
-  php="$prefix_given/bin/php"
-  label="$engine: the engine in $prefix_given"
-elif [ "$engine" = zts ]; then
+if [ "$engine" = zts ]; then
   setup=$(bash scripts/setup-engines.sh) || { echo "[fuzz] engine setup failed"; exit 1; }
   prefix=$(printf '%s\n' "$setup" | sed -n 's/^ZTS_PREFIX=//p')
-  build_extension fuzz-zts "$prefix/bin/php-config" || exit 1
+  build_extension "fuzz-zts-$engine_version" "$prefix/bin/php-config" || exit 1
   php="$prefix/bin/php"
-  label="zts: PHP ZTS debug engine (leak report at request end)"
+  label="zts: PHP $engine_version ZTS debug engine (leak report at request end)"
 elif [ "$engine" = nts ]; then
-  build_extension fuzz-nts /usr/bin/php-config8.2 || exit 1
-  php=/usr/bin/php8.2
-  label="nts: Debian's PHP NTS"
+  setup=$(bash scripts/setup-engines.sh nts) || { echo "[fuzz] engine setup failed"; exit 1; }
+  php_config=$(printf '%s\n' "$setup" | sed -n 's/^NTS_PHP_CONFIG=//p')
+  build_extension "fuzz-nts-$engine_version" "$php_config" || exit 1
+  php=$("$php_config" --php-binary)
+  label="nts: PHP $engine_version NTS release engine"
 elif [ "$engine" != asan ]; then
   echo "[fuzz] unknown FUZZ_ENGINE '$engine' (asan, zts or nts)"
   exit 2
 fi
 
-export FUZZ_PHP="$php" FUZZ_EXTENSION_DIR="$root/build/fuzz-$engine/extensions" FUZZ_ENGINE="$label" \
+export FUZZ_PHP="$php" FUZZ_EXTENSION_DIR="$root/build/fuzz-$engine-$engine_version/extensions" FUZZ_ENGINE="$label" \
   FUZZ_CHILD_ENV="$child_env"
 if [ "${1:-}" = replay ]; then
   FUZZ_OUT="$root/build/fuzz-replay" php8.2 -n -d extension=tokenizer "$root/fuzz/run.php" replay "$2"
   exit
 fi
-rm -rf "$root/build/fuzz"
-FUZZ_OUT="$root/build/fuzz" php8.2 -n -d extension=tokenizer -d memory_limit=2G "$root/fuzz/run.php"
+rm -rf "$root/build/fuzz/$engine_version"
+FUZZ_OUT="$root/build/fuzz/$engine_version" php8.2 -n -d extension=tokenizer -d memory_limit=2G "$root/fuzz/run.php"

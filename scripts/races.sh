@@ -11,7 +11,9 @@
 # By default under ThreadSanitizer, with the engine and the extension built
 # for it (the tsan flavour of scripts/setup-engines.sh; 1000 32 32);
 # --helgrind runs valgrind's helgrind on the plain debug engine instead
-# (600 16 16), a second opinion that needs no rebuilt engine.
+# (600 16 16), a second opinion that needs no rebuilt engine. MLD_PHP
+# chooses the engine version (default 8.2); the build goes to
+# build/races-TOOL-VERSION.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,6 +33,8 @@ started=$(date +%s)
 # shellcheck source=scripts/lib/suite-functions.sh
 . "$root/scripts/lib/suite-functions.sh"
 jobs=6
+choose_one_engine_version
+export MLD_PHP=$engine_version
 
 missing=()
 packages=(apache2-utils)
@@ -44,18 +48,19 @@ if [ ${#missing[@]} -gt 0 ]; then
     || { echo "[races] could not install ${missing[*]}"; exit 1; }
 fi
 
-dir="$root/build/races-$tool"
+name="races-$tool-$engine_version"
+dir="$root/build/$name"
 if [ "$tool" = tsan ]; then
   engine=$(MLD_JOBS=${MLD_JOBS:-6} bash scripts/setup-engines.sh tsan) || { echo "[races] engine setup failed"; exit 1; }
   value() { printf '%s\n' "$engine" | sed -n "s/^TSAN_$1=//p"; }
   prefix=$(value PREFIX) runtime=$(value RUNTIME)
-  build_extension "races-$tool" "$prefix/bin/php-config" CC="$(value CC)" CXX="$(value CXX)" \
+  build_extension "$name" "$prefix/bin/php-config" CC="$(value CC)" CXX="$(value CXX)" \
     "CFLAGS=-g -O1 $(value CFLAGS)" "CXXFLAGS=-g -O1 $(value CFLAGS)" "LDFLAGS=-fsanitize=thread" || exit 1
   suppressions="$root/scripts/suppressions/races-tsan.supp"
 else
   engine=$(bash scripts/setup-engines.sh) || { echo "[races] engine setup failed"; exit 1; }
   prefix=$(printf '%s\n' "$engine" | sed -n 's/^ZTS_PREFIX=//p') runtime=""
-  build_extension "races-$tool" "$prefix/bin/php-config" || exit 1
+  build_extension "$name" "$prefix/bin/php-config" || exit 1
   suppressions="$root/scripts/suppressions/races-helgrind.supp"
 fi
 # Keeps the detector off the opcode cache's shared memory.

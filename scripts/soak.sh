@@ -3,7 +3,9 @@
 # cache (a second run with the JIT) and the extension, loaded by wrk on
 # 127.0.0.1; scripts/lib/soak/soak.php says what it checks. Installs what is
 # missing, builds the extension for that engine in build/soak, prints the
-# figures and exits non-zero on any finding. Arguments go to soak.php:
+# figures and exits non-zero on any finding. MLD_PHP chooses the engine
+# version (default 8.2; the build goes to build/soak-VERSION). Arguments go
+# to soak.php:
 #   bash scripts/soak.sh [--requests=100000] [--threads=32] [--time-limit=300]
 #                        [--memory-bound=2] [--runs=opcache,jit]
 set -uo pipefail
@@ -11,7 +13,10 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-engines=$(bash scripts/setup-engines.sh) || { echo "engine setup failed"; exit 1; }
+# shellcheck source=scripts/lib/suite-functions.sh
+. "$root/scripts/lib/suite-functions.sh"
+choose_one_engine_version
+engines=$(MLD_PHP=$engine_version bash scripts/setup-engines.sh) || { echo "engine setup failed"; exit 1; }
 zts_prefix=$(printf '%s\n' "$engines" | sed -n 's/^ZTS_PREFIX=//p')
 
 if ! command -v wrk >/dev/null; then
@@ -23,11 +28,9 @@ if ! command -v wrk >/dev/null; then
 fi
 
 jobs=$(nproc); [ "$jobs" -gt 6 ] && jobs=6
-dir="$root/build/soak"
+dir="$root/build/soak-$engine_version"
 rm -rf "$dir"
 mkdir -p "$dir/extensions"
-# shellcheck source=scripts/lib/extension-sources.sh
-. "$root/scripts/lib/extension-sources.sh"
 copy_extension_sources "$dir/src" || { echo "[soak] copying the sources failed"; exit 1; }
 (
   cd "$dir/src" &&

@@ -4,7 +4,8 @@
 # the engine lists the module, and runs the .phpt tests that need no other
 # extension with that engine. Ends with "N passed, N failed, N skipped".
 # Not part of the test command: it builds a whole (small) engine, a few
-# minutes on many cores. MLD_JOBS caps the build's parallel jobs.
+# minutes on many cores. MLD_JOBS caps the build's parallel jobs; MLD_PHP
+# chooses the engine version (default 8.2).
 #
 #   bash scripts/static-build.sh
 set -uo pipefail
@@ -14,12 +15,15 @@ cd "$root"
 # shellcheck source=scripts/lib/extension-sources.sh
 . "$root/scripts/lib/extension-sources.sh"
 
-bash scripts/setup-engines.sh >/dev/null || { echo "[static] engine setup failed"; echo "0 passed, 1 failed"; exit 1; }
+# shellcheck source=scripts/lib/suite-functions.sh
+. "$root/scripts/lib/suite-functions.sh"
+choose_one_engine_version
+MLD_PHP=$engine_version bash scripts/setup-engines.sh >/dev/null || { echo "[static] engine setup failed"; echo "0 passed, 1 failed"; exit 1; }
 cache_root=${MOORLANTERN_CACHE:-/var/cache/moorlantern_debugger}
-tarball=$(ls -t "$cache_root"/src/php8.2_*.orig.tar.xz 2>/dev/null | head -1)
+tarball=$(ls -t "$cache_root/src/php${engine_version}"_*.orig.tar.xz 2>/dev/null | head -1)
 [ -n "$tarball" ] || { echo "[static] no engine source in $cache_root/src"; echo "0 passed, 1 failed"; exit 1; }
 
-dir="$root/build/static"
+dir="$root/build/static-$engine_version"
 rm -rf "$dir"
 mkdir -p "$dir/php"
 echo "[static] unpacking $(basename "$tarball")"

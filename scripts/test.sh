@@ -1,54 +1,57 @@
 #!/usr/bin/env bash
 # The whole test run: installs what is missing, builds (or reuses) the
-# thread-safe debug engine, builds the extension once per engine and runs
-# the .phpt suite on both; then the tests of the repository's tooling, the
-# formatting check (scripts/check-format.sh), the check that the argument
-# information is what the stub generates, and the checks of both builds
-# (no error or warning, one exported symbol) and make test of a copy of the
-# sources with Debian's PHP 8.2, a few seconds each, and
-# the reliability runs that take a minute or two each (the suite under
-# valgrind and under the sanitizers, the thread-race run, the soak, a
-# short fuzzing run and a part of the transparency run), each counted as
-# one test. MLD_SUITE_ONLY=1 leaves the
-# reliability runs out. Ends with "N passed, N failed, N skipped".
+# engines of every version (scripts/setup-engines.sh), builds the extension
+# for each of the four engines (8.2 and 8.4, NTS release and ZTS debug) and
+# runs the .phpt suite on each; then the tests of the repository's tooling,
+# the formatting check (scripts/check-format.sh), the check that the
+# argument information is what the stub generates, and the checks of each
+# build (no error or warning, one exported symbol) and make test of a copy
+# of the sources with Debian's PHP 8.2, a few seconds each, and
+# the reliability runs that scripts/lib/reliability-runs.sh gives the test
+# command (the others are scripts/reliability.sh's), each counted as one
+# test. MLD_PHP (8.2, 8.4 or a list; default every version) limits it to the
+# engines of those versions; MLD_SUITE_ONLY=1 leaves the reliability runs
+# out. Prints each step's wall and CPU seconds, kept in build/times.txt.
+# Ends with "N passed, N failed, N skipped".
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-engines=$(bash scripts/setup-engines.sh) || { echo "engine setup failed"; echo "0 passed, 1 failed"; exit 1; }
-nts_php_config=$(printf '%s\n' "$engines" | sed -n 's/^NTS_PHP_CONFIG=//p')
-zts_prefix=$(printf '%s\n' "$engines" | sed -n 's/^ZTS_PREFIX=//p')
-
 # shellcheck source=scripts/lib/suite-functions.sh
 . "$root/scripts/lib/suite-functions.sh"
+# shellcheck source=scripts/lib/reliability-runs.sh
+. "$root/scripts/lib/reliability-runs.sh"
+mapfile -t test_versions < <(chosen_engine_versions all)
+[ ${#test_versions[@]} -gt 0 ] || { echo "0 passed, 1 failed"; exit 2; }
 
-build_ok=1
-build_extension nts "$nts_php_config" || build_ok=0
-build_extension zts "$zts_prefix/bin/php-config" || build_ok=0
-if [ "$build_ok" = 1 ]; then
-  run_suite nts "$("$nts_php_config" --php-binary)" /usr/lib/php/20220829/build/run-tests.php
-  run_suite zts "$zts_prefix/bin/php" "$zts_prefix/lib/php/build/run-tests.php"
-else
-  total_failed=$((total_failed + 1))
-fi
-
-# One stage counted as one test: its own summary line is shown; on a
-# failure, the end of its output (all of it is in build/NAME.log).
-run_stage() {
-  local name=$1
-  shift
-  mkdir -p "$root/build"
-  echo "[test] $name: $*"
-  if "$@" >"$root/build/$name.log" 2>&1; then
-    total_passed=$((total_passed + 1))
-    echo "[test] $name passed: $(tail -1 "$root/build/$name.log")"
-  else
+# Per version: its engines, the extension built for each, the suite on each.
+declare -A built=()
+for v in "${test_versions[@]}"; do
+  step_start
+  if ! engines=$(MLD_PHP=$v bash scripts/setup-engines.sh); then
+    echo "[test] engine setup for PHP $v failed"
     total_failed=$((total_failed + 1))
-    echo "[test] $name FAILED:"
-    tail -40 "$root/build/$name.log"
+    continue
   fi
-}
+  step_end "engines-$v"
+  nts_php_config=$(printf '%s\n' "$engines" | sed -n 's/^NTS_PHP_CONFIG=//p')
+  zts_prefix=$(printf '%s\n' "$engines" | sed -n 's/^ZTS_PREFIX=//p')
+  for kind in nts zts; do
+    php_config=$nts_php_config
+    [ "$kind" = zts ] && php_config="$zts_prefix/bin/php-config"
+    step_start
+    if build_extension "$kind-$v" "$php_config"; then
+      built[$kind-$v]=1
+      step_end "extension-$kind-$v"
+      step_start
+      run_suite "$kind-$v" "$("$php_config" --php-binary)" "$(engine_run_tests "$php_config")"
+      step_end "suite-$kind-$v"
+    else
+      total_failed=$((total_failed + 1))
+    fi
+  done
+done
 
 # The tooling tests and the format check use clang-format.
 if ! command -v clang-format >/dev/null; then
@@ -63,22 +66,18 @@ run_stage format bash scripts/check-format.sh
 run_stage arginfo bash scripts/lib/check-arginfo.sh
 # phpize, configure, make and make test in a copy, as any extension is tested.
 run_stage make-test bash scripts/lib/check-make-test.sh
-if [ "$build_ok" = 1 ]; then
-  run_stage build-nts bash scripts/lib/check-build.sh "$root/build/nts"
-  run_stage build-zts bash scripts/lib/check-build.sh "$root/build/zts"
+for name in $(printf '%s\n' "${!built[@]}" | sort); do
+  run_stage "build-$name" bash scripts/lib/check-build.sh "$root/build/$name"
+done
+
+if [ "${MLD_SUITE_ONLY:-0}" != 1 ]; then
+  for v in "${test_versions[@]}"; do
+    [ -n "${built[nts-$v]:-}" ] && [ -n "${built[zts-$v]:-}" ] || continue
+    run_reliability_runs test-command "$v"
+  done
 fi
 
-if [ "$build_ok" = 1 ] && [ "${MLD_SUITE_ONLY:-0}" != 1 ]; then
-  run_stage valgrind bash scripts/valgrind.sh
-  run_stage asan bash scripts/asan.sh
-  run_stage races bash scripts/races.sh
-  run_stage soak bash scripts/soak.sh
-  run_stage fuzz env FUZZ_SECONDS=60 FUZZ_SEED=777 bash scripts/fuzz.sh
-  # A part of the transparency run: the debug engine with the JIT, two of
-  # the engine's test folders; scripts/transparency.sh alone runs it all.
-  run_stage transparency bash scripts/transparency.sh --prebuilt --engines=zts --cache=jit \
-    --tests=tests/lang,tests/classes
-fi
-
+printf '%s' "$step_times" >"$root/build/times.txt"
+echo "[time] each step's wall and CPU seconds are in build/times.txt"
 echo "$total_passed passed, $total_failed failed, $total_skipped skipped"
-[ "$total_failed" -eq 0 ] && [ "$build_ok" = 1 ]
+[ "$total_failed" -eq 0 ]

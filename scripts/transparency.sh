@@ -9,7 +9,9 @@
 # differs between two baseline runs (flaky on its own; reported, not
 # counted). A check run first proves, on a few tests, that the breakpoints
 # fire inside run-tests. Ends with "N passed, N failed" (one test per
-# engine, cache setting and pass) and the results folder.
+# engine, cache setting and pass) and the results folder. MLD_PHP chooses
+# the engine version (default 8.2), whose engines run the tests of its own
+# source; the run's files go to build/transparency-VERSION.
 #
 #   bash scripts/transparency.sh [--engines=nts,zts] [--passes=logpoint,snapshot,failing]
 #        [--cache=off,jit] [-jN] [--tests=DIR,...] [--lines=N]
@@ -20,8 +22,8 @@
 # expression reads an undefined variable). Cache settings: off, and jit
 # (the opcode cache with its tracing JIT), each with a baseline of its own.
 # --tests takes folders of the engine's source, relative to its root;
-# --prebuilt uses the extension that the test command built in build/nts
-# and build/zts.
+# --prebuilt uses the extension that the test command built in
+# build/nts-VERSION and build/zts-VERSION.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -65,23 +67,24 @@ for c in "${cache_list[@]}"; do case "$c" in off|jit) ;; *) echo "unknown cache 
 log() { printf '[transparency] %s\n' "$*" >&2; }
 fail_setup() { echo "[transparency] $*"; echo "0 passed, 1 failed"; exit 1; }
 
-setup=$(bash scripts/setup-engines.sh) || fail_setup "engine setup failed"
-zts_prefix=$(printf '%s\n' "$setup" | sed -n 's/^ZTS_PREFIX=//p')
-nts_php_config=$(printf '%s\n' "$setup" | sed -n 's/^NTS_PHP_CONFIG=//p')
-
 # shellcheck source=scripts/lib/suite-functions.sh
 . "$root/scripts/lib/suite-functions.sh"
 jobs=$run_jobs
+choose_one_engine_version
+setup=$(MLD_PHP=$engine_version bash scripts/setup-engines.sh) || fail_setup "engine setup failed"
+zts_prefix=$(printf '%s\n' "$setup" | sed -n 's/^ZTS_PREFIX=//p')
+nts_php_config=$(printf '%s\n' "$setup" | sed -n 's/^NTS_PHP_CONFIG=//p')
+
 # shellcheck source=scripts/lib/engine-source.sh
 . "$root/scripts/lib/engine-source.sh"
 # shellcheck source=scripts/lib/transparency/run-functions.sh
 . "$lib/run-functions.sh"
 
 cache_root=${MOORLANTERN_CACHE:-/var/cache/moorlantern_debugger}
-list_source_versions || fail_setup "no php8.2 source package listed"
+list_source_versions || fail_setup "no php$engine_version source package listed"
 fetch_engine_source cached-first || fail_setup "the engine's source could not be fetched"
 
-work="$root/build/transparency"
+work="$root/build/transparency-$engine_version"
 results=${results:-$work/results}
 mkdir -p "$work"
 rm -rf "$results"
@@ -90,22 +93,26 @@ unpack_tests "$source_tarball" "$work/source" "${dir_list[@]}" "${check_dirs[@]}
 if [ -z "$lines" ]; then
   lines=$(longest_script "$work/source" "${dir_list[@]}")
 fi
-log "tests of php8.2 $source_version; breakpoints at lines 1 to $lines; budgets ${max_time} ms, ${max_memory} MB; -j$run_jobs"
+log "tests of php$engine_version $source_version; breakpoints at lines 1 to $lines; budgets ${max_time} ms, ${max_memory} MB; -j$run_jobs"
 
 declare -A engine_php
 engine_php[nts]=$("$nts_php_config" --php-binary)
 engine_php[zts]="$zts_prefix/bin/php"
 declare -A engine_config=([nts]="$nts_php_config" [zts]="$zts_prefix/bin/php-config")
+declare -A engine_ext_dir
 for engine in "${engine_list[@]}"; do
-  ext_dir="$root/build/transparency-$engine/extensions"
+  build_name="transparency-$engine-$engine_version"
+  ext_dir="$root/build/$build_name/extensions"
+  engine_ext_dir[$engine]=$ext_dir
   if [ "$prebuilt" = 1 ]; then
     # the test command's build of a moment ago, in a folder of our own
-    [ -f "$root/build/$engine/src/modules/moorlantern_debugger.so" ] || fail_setup "no build in build/$engine"
-    rm -rf "$root/build/transparency-$engine"
+    built="$root/build/$engine-$engine_version/src/modules/moorlantern_debugger.so"
+    [ -f "$built" ] || fail_setup "no build in build/$engine-$engine_version"
+    rm -rf "${root:?}/build/$build_name"
     mkdir -p "$ext_dir"
-    ln -s "$root/build/$engine/src/modules/moorlantern_debugger.so" "$ext_dir/"
+    ln -s "$built" "$ext_dir/"
   else
-    build_extension "transparency-$engine" "${engine_config[$engine]}" >&2 || fail_setup "building for $engine failed"
+    build_extension "$build_name" "${engine_config[$engine]}" >&2 || fail_setup "building for $engine failed"
   fi
   link_engine_extensions "$ext_dir" "$("${engine_php[$engine]}" -n -r 'echo PHP_EXTENSION_DIR;')"
 done

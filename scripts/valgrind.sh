@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The whole .phpt suite under valgrind's memcheck, on Debian's PHP 8.2 (NTS)
-# with the extension built in build/nts: run-tests.php -m, which runs each
+# The whole .phpt suite under valgrind's memcheck, on the release NTS engine
+# of PHP $MLD_PHP (default 8.2: Debian's) with the extension built in
+# build/valgrind-VERSION: run-tests.php -m, which runs each
 # test with USE_ZEND_ALLOC=0 (every allocation goes to malloc, where valgrind
 # sees it) and ZEND_DONT_UNLOAD_MODULES=1 (the extension's symbols stay
 # readable in the leak report). Child processes and the built-in web server
@@ -15,26 +16,28 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-engines=$(bash scripts/setup-engines.sh nts) || { echo "engine setup failed"; echo "0 passed, 1 failed, 0 skipped"; exit 1; }
-nts_php_config=$(printf '%s\n' "$engines" | sed -n 's/^NTS_PHP_CONFIG=//p')
-
 # shellcheck source=scripts/lib/suite-functions.sh
 . "$root/scripts/lib/suite-functions.sh"
+choose_one_engine_version
+engines=$(MLD_PHP=$engine_version bash scripts/setup-engines.sh nts) || { echo "engine setup failed"; echo "0 passed, 1 failed, 0 skipped"; exit 1; }
+nts_php_config=$(printf '%s\n' "$engines" | sed -n 's/^NTS_PHP_CONFIG=//p')
+name="valgrind-$engine_version"
+dir="$root/build/$name"
 # Each test is one single-threaded valgrind process (and its children).
 test_jobs=${MLD_VALGRIND_JOBS:-$(nproc)}
 
-build_extension nts "$nts_php_config" || { echo "0 passed, 1 failed, 0 skipped"; exit 1; }
+build_extension "$name" "$nts_php_config" || { echo "0 passed, 1 failed, 0 skipped"; exit 1; }
 
 # run-tests.php calls "valgrind" from the PATH.
-mkdir -p "$root/build/nts/valgrind-bin"
-ln -s "$root/scripts/lib/valgrind-memcheck" "$root/build/nts/valgrind-bin/valgrind"
-export PATH="$root/build/nts/valgrind-bin:$PATH"
+mkdir -p "$dir/valgrind-bin"
+ln -s "$root/scripts/lib/valgrind-memcheck" "$dir/valgrind-bin/valgrind"
+export PATH="$dir/valgrind-bin:$PATH"
 
 # A known leak in a child process (an array that holds a reference to
 # itself, which the engine leaves to its allocator at the end of a request)
 # must reach the report as run-tests.php reads it: otherwise the run would
 # pass without checking anything.
-canary="$root/build/nts/valgrind-canary.mem"
+canary="$dir/valgrind-canary.mem"
 USE_ZEND_ALLOC=0 valgrind -q --tool=memcheck --trace-children=yes --log-file="$canary" \
   "$("$nts_php_config" --php-binary)" -n -r 'passthru(PHP_BINARY . " -n -r " . escapeshellarg("\$a = [1]; \$a[] = &\$a;"));'
 if ! grep -q 'definitely lost' "$canary"; then
@@ -47,16 +50,16 @@ fi
 # 16-byte steps) and has no symbols to suppress it by: the run goes without
 # it (the tests' helpers pass pcre.jit on to the processes they start).
 started=$(date +%s)
-run_suite nts "$("$nts_php_config" --php-binary)" /usr/lib/php/20220829/build/run-tests.php \
+run_suite "$name" "$("$nts_php_config" --php-binary)" "$(engine_run_tests "$nts_php_config")" \
   -m -j"$test_jobs" -d pcre.jit=0
 seconds=$(($(date +%s) - started))
 
-# What valgrind said, per test (the whole reports stay in build/nts/tests).
-for report in $(find "$root/build/nts/tests" -name '*.mem' | sort); do
+# What valgrind said, per test (the whole reports stay in $dir/tests).
+for report in $(find "$dir/tests" -name '*.mem' | sort); do
   echo "[valgrind] ${report#"$root/"}:"
   head -60 "$report"
 done
-echo "[valgrind] the suite took ${seconds} s with $test_jobs tests at a time"
+echo "[valgrind] the suite took ${seconds} s on PHP $engine_version with $test_jobs tests at a time"
 
 echo "$total_passed passed, $total_failed failed, $total_skipped skipped"
 [ "$total_failed" -eq 0 ]

@@ -7,6 +7,8 @@
 
 # shellcheck source=scripts/lib/extension-sources.sh
 . "$(dirname "${BASH_SOURCE[0]}")/extension-sources.sh"
+# shellcheck source=scripts/lib/engine-versions.sh
+. "$(dirname "${BASH_SOURCE[0]}")/engine-versions.sh"
 
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 
@@ -35,6 +37,60 @@ build_extension() {
   echo "[test] built the extension for $name"
 }
 
+# The engine's own run-tests.php: beside its extensions in Debian's
+# development files (/usr/lib/php/20220829/build), in lib/php/build of an
+# engine built from source.
+engine_run_tests() {
+  local php_config=$1 script
+  for script in "$("$php_config" --extension-dir)/build/run-tests.php" \
+                "$("$php_config" --prefix)/lib/php/build/run-tests.php"; do
+    [ -f "$script" ] && { echo "$script"; return 0; }
+  done
+  echo "[test] no run-tests.php for $php_config" >&2
+  return 1
+}
+
+# The one engine version a reliability run takes (MLD_PHP, default 8.2), in
+# $engine_version; exits on a version the table lacks or on several.
+choose_one_engine_version() {
+  local chosen=()
+  mapfile -t chosen < <(chosen_engine_versions 8.2)
+  [ ${#chosen[@]} = 1 ] || { echo "MLD_PHP must name one engine version (one of: $(engine_version_list | tr '\n' ' '))"; exit 2; }
+  engine_version=${chosen[0]}
+}
+
+# Runs a command as the reaper of all its descendants, writing its wall,
+# user and system seconds, theirs included, into FILE: run-tests.php does not
+# wait for its workers, whose time would otherwise be lost to the shell's
+# count. Without python3 the command runs as it is.
+with_descendants_timed() {
+  local file=$1
+  shift
+  if command -v python3 >/dev/null; then
+    python3 "$(dirname "${BASH_SOURCE[0]}")/transparency/cpu-time.py" "$file" "$@"
+  else
+    "$@"
+  fi
+}
+
+# The CPU seconds (user and system) of this shell's children that have
+# ended, and of the descendants they waited for.
+children_cpu_seconds() {
+  awk -v tick="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.1f\n", ($14 + $15) / tick }' "/proc/$$/stat"
+}
+
+# Times a step: step_start before it, step_end NAME after it prints and
+# keeps (in $step_times) its wall and CPU seconds.
+step_wall=0 step_cpu=0 step_times=""
+step_start() { step_wall=$(date +%s.%N) step_cpu=$(children_cpu_seconds); }
+step_end() {
+  local line
+  line=$(awk -v name="$1" -v w0="$step_wall" -v w1="$(date +%s.%N)" -v c0="$step_cpu" -v c1="$(children_cpu_seconds)" \
+    'BEGIN { printf "%-24s %7.0f s wall %8.0f s CPU", name, w1 - w0, c1 - c0 }')
+  echo "[time] $line"
+  step_times+="$line"$'\n'
+}
+
 total_passed=0 total_failed=0 total_skipped=0
 
 # Runs the suite with one engine's own run-tests.php in build/NAME, its
@@ -48,7 +104,7 @@ run_tests() {
   # The agent's and the demo's tests reach ../../agent and ../../demo.
   cp -r "$root/tests" "$root/agent" "$root/demo" "$dir/"
   echo "[test] running the suite on $name ($("$php" -n -r 'echo PHP_VERSION, PHP_ZTS ? " ZTS" : " NTS", PHP_DEBUG ? " debug" : "";'))"
-  NO_COLOR=1 TEST_PHP_EXECUTABLE="$php" "$php" -n "$runner" -n -q -j"$jobs" --no-progress --show-diff "$@" \
+  NO_COLOR=1 TEST_PHP_EXECUTABLE="$php" with_descendants_timed "$dir/run-tests.times" "$php" -n "$runner" -n -q -j"$jobs" --no-progress --show-diff "$@" \
     -d extension_dir="$dir/extensions" "$dir/tests" >"$dir/run-tests.log" 2>&1
 }
 

@@ -4,8 +4,10 @@
 # scripts/lib/editorconfig-check.awk, against this repository's
 # .editorconfig and .clang-format), copy_extension_sources
 # (scripts/lib/extension-sources.sh), the root composer.json, the build
-# check (scripts/lib/check-build.sh) and the transparency run's verdicts
-# (scripts/lib/transparency/compare.php). Run by scripts/test.sh; takes a few
+# check (scripts/lib/check-build.sh), the transparency run's verdicts
+# (scripts/lib/transparency/compare.php), the deb-src entries that
+# scripts/lib/engine-source.sh writes and the engine versions a command takes
+# (scripts/lib/engine-versions.sh). Run by scripts/test.sh; takes a few
 # seconds. Ends with "N passed, N failed".
 #
 #   bash scripts/lib/tooling-tests.sh
@@ -407,6 +409,105 @@ if command -v php >/dev/null; then
 else
   fail "transparency: php is needed for the comparison's tests"
 fi
+
+# The deb-src entries that engine-source.sh writes for a version whose
+# source package is in another Debian release (8.4's, in trixie and
+# trixie-security), on a scratch apt folder: the URI and keyring of the
+# machine's entry for the same archive, in deb822 and one-line files, only
+# the suites that no entry (switched on) lists yet, and a refusal when an
+# archive has no entry to copy. EXPECTED is the file written ("-" for none)
+# or, after "fails:", a text of the refusal.
+source_entries_case() {
+  local name=$1 setup=$2 expected=$3
+  local dir="$scratch/apt-$setup" out status written
+  rm -rf "$dir"
+  mkdir -p "$dir/sources.list.d"
+  printf 'ID=debian\nVERSION_CODENAME=bookworm\n' >"$dir/os-release"
+  local own='Types: deb
+# a mirror snapshot, said in a comment
+URIs: http://archive.invalid/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/archive.gpg
+
+Types: deb
+URIs: http://archive.invalid/debian-security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/archive.gpg
+'
+  case "$setup" in
+    deb822) printf '%s' "$own" >"$dir/sources.list.d/debian.sources" ;;
+    listed)
+      printf '%s' "$own" >"$dir/sources.list.d/debian.sources"
+      printf 'Types: deb-src\nURIs: http://other.invalid/debian\nSuites: trixie trixie-security\nComponents: main\n' \
+        >"$dir/sources.list.d/mine.sources"
+      ;;
+    half-listed)
+      printf '%s' "$own" >"$dir/sources.list.d/debian.sources"
+      printf 'deb-src http://other.invalid/debian trixie main\n' >"$dir/sources.list.d/mine.list"
+      ;;
+    switched-off)
+      printf '%s' "$own" >"$dir/sources.list.d/debian.sources"
+      printf 'Types: deb-src\nURIs: http://other.invalid/debian\nSuites: trixie trixie-security\nComponents: main\nEnabled: no\n' \
+        >"$dir/sources.list.d/mine.sources"
+      ;;
+    one-line)
+      printf 'deb [arch=amd64 signed-by=/usr/share/keyrings/line.gpg] http://line.invalid/debian bookworm main contrib\n# deb-src http://line.invalid/debian trixie main\ndeb http://line.invalid/debian-security bookworm-security main\n' \
+        >"$dir/sources.list"
+      ;;
+    no-security)
+      printf '%s' "$own" | sed '/^$/,$d' >"$dir/sources.list.d/debian.sources"
+      ;;
+  esac
+  out=$(cd / && log() { echo "$*"; } && MLD_APT_SOURCES_DIR="$dir/sources.list.d" MLD_APT_SOURCES_LIST="$dir/sources.list" \
+    MLD_OS_RELEASE="$dir/os-release" && . "$root/scripts/lib/engine-source.sh" && engine_version_entry 8.4 &&
+    write_source_entries 2>&1)
+  status=$?
+  written=$(cat "$dir/sources.list.d/moorlantern-trixie-src.sources" 2>/dev/null)
+  if [ "${expected#fails:}" != "$expected" ]; then
+    if [ $status -eq 0 ] || ! grep -qF -- "${expected#fails:}" <<<"$out" || [ -n "$written" ]; then
+      fail "$name: expected a refusal with '${expected#fails:}' and nothing written" "$out"$'\n'"$written"
+    else
+      pass "$name"
+    fi
+  elif [ $status -ne 0 ]; then
+    fail "$name: refused" "$out"
+  elif [ "$expected" = - ] && [ -n "$written" ]; then
+    fail "$name: wrote entries though every suite is listed" "$written"
+  elif [ "$expected" != - ] && [ "$written" != "$(printf '%b' "$expected")" ]; then
+    fail "$name: wrote other entries" "$(diff <(printf '%b\n' "$expected") <(printf '%s\n' "$written"))"
+  else
+    pass "$name"
+  fi
+}
+both='Types: deb-src\nURIs: http://archive.invalid/debian\nSuites: trixie\nComponents: main\nSigned-By: /usr/share/keyrings/archive.gpg\n\nTypes: deb-src\nURIs: http://archive.invalid/debian-security\nSuites: trixie-security\nComponents: main\nSigned-By: /usr/share/keyrings/archive.gpg'
+source_entries_cases=(
+  "deb-src: both suites from the machine's deb822 entries|deb822|$both"
+  "deb-src: nothing written when an entry lists both|listed|-"
+  "deb-src: only the suite that no entry lists|half-listed|Types: deb-src\nURIs: http://archive.invalid/debian-security\nSuites: trixie-security\nComponents: main\nSigned-By: /usr/share/keyrings/archive.gpg"
+  "deb-src: an entry switched off does not count|switched-off|$both"
+  "deb-src: a one-line list, its keyring in the options|one-line|Types: deb-src\nURIs: http://line.invalid/debian\nSuites: trixie\nComponents: main\nSigned-By: /usr/share/keyrings/line.gpg\n\nTypes: deb-src\nURIs: http://line.invalid/debian-security\nSuites: trixie-security\nComponents: main"
+  "deb-src: no entry of the security archive to copy|no-security|fails:no apt entry for bookworm-security"
+)
+for c in "${source_entries_cases[@]}"; do
+  IFS='|' read -r name setup expected <<<"$c"
+  source_entries_case "$name" "$setup" "$expected"
+done
+
+# The engine versions a command takes (MLD_PHP): the default when unset,
+# every version for "all", a list in the order given, an unknown version
+# refused with the known ones named.
+versions_case() {
+  local name=$1 value=$2 expected=$3 out status
+  out=$(. "$root/scripts/lib/engine-versions.sh" && MLD_PHP=$value chosen_engine_versions 8.2 2>&1 | tr '\n' ' ')
+  status=${PIPESTATUS[0]}
+  if [ "${out% }" = "$expected" ]; then pass "$name"; else fail "$name: got '${out% }', expected '$expected'"; fi
+}
+versions_case "versions: the default when MLD_PHP is unset" "" "8.2"
+versions_case "versions: all" all "8.2 8.4"
+versions_case "versions: a list keeps its order" "8.4,8.2" "8.4 8.2"
+versions_case "versions: an unknown version is refused" "8.4,7.4" "8.4 unknown engine version '7.4' in MLD_PHP (one of: 8.2 8.4 )"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # The steps of the transparency run (scripts/transparency.sh), which sources
 # this with $root, $lib, $work, $results, $lines, $max_time, $max_memory,
-# $run_jobs, $dir_list, $engine_php and $pass_list set.
+# $run_jobs, $dir_list, $engine_php, $engine_ext_dir and $pass_list set.
 
 # Unpacks the source's run-tests.php and the test folders into DEST, unless
 # DEST already holds those of the same tarball. ext/standard/tests is
@@ -63,7 +63,7 @@ link_engine_extensions() {
 run_settings=()
 set_run_settings() {
   local engine=$1 cache=$2 mode=$3
-  run_settings=(-d "extension_dir=$root/build/transparency-$engine/extensions"
+  run_settings=(-d "extension_dir=${engine_ext_dir[$engine]}"
                 -d extension=moorlantern_debugger
                 -d "auto_prepend_file=$lib/prepend.php"
                 -d "mld_transparency.mode=$mode"
