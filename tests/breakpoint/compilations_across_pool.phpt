@@ -39,8 +39,6 @@ foreach (['fpm', 'prefork'] as $kind) {
             $status = $server->opcacheStatus(['app.php']);
             $misses[] = $status['opcache_statistics']['misses'];
             $compiled = $misses[$round] - $misses[$round - 1];
-            // STDERR: the figure, for whoever runs the test by hand.
-            fprintf(STDERR, "%s: round %d: %d compilations of app.php\n", $name, $round, $compiled);
             echo "$name: round $round, $line, $compiled compilations\n";
         }
         echo $server->stop();
