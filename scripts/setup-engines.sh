@@ -42,6 +42,8 @@ nts_flags="--disable-all --enable-cli --disable-cgi --disable-phpdbg --enable-op
 packages=(build-essential autoconf pkg-config bison re2c xz-utils dpkg-dev
           php8.2-cli php8.2-dev php8.2-opcache php8.2-apcu
           apache2 apache2-dev curl
+          # the pools of worker processes that the server tests start
+          php8.2-fpm nginx libapache2-mod-php8.2
           # PHP libraries that the compile hook's corpus test compiles
           php-twig php-monolog php-symfony-console php-league-commonmark)
 
