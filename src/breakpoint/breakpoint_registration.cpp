@@ -99,8 +99,14 @@ static zend_string *engine_file_name(zend_string *full_path)
 	if (has_scheme(ZSTR_VAL(full_path))) {
 		return zend_string_copy(full_path);
 	}
+	/* Given the folder: without one, the engine would test a relative path
+	 * by opening it when the working directory is gone. */
+	char cwd[MAXPATHLEN] = "";
+	if (!IS_ABSOLUTE_PATH(ZSTR_VAL(full_path), ZSTR_LEN(full_path)) && VCWD_GETCWD(cwd, sizeof(cwd)) == nullptr) {
+		cwd[0] = '\0';
+	}
 	char resolved[MAXPATHLEN];
-	if (expand_filepath(ZSTR_VAL(full_path), resolved) == nullptr) {
+	if (expand_filepath_ex(ZSTR_VAL(full_path), resolved, cwd, std::strlen(cwd)) == nullptr) {
 		return zend_string_copy(full_path);
 	}
 	const size_t length = std::strlen(resolved);

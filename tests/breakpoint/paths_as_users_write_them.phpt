@@ -78,6 +78,16 @@ foreach (['missing file, lexical', 'missing file in a symlinked folder', 'missin
     printf("%-36s %s\n", $case, isset($fired[$case]) ? 'fired' : 'did not fire');
 }
 
+// A relative root while the working directory is gone names no file.
+mkdir("$base/gone");
+chdir("$base/gone");
+rmdir("$base/gone");
+$fired = [];
+printf("%-36s registered %s, ", 'relative root, no working directory', var_export(register('no cwd', 'X.php', 'srv/current/src'), true));
+include "$real/releases/r1/src/X.php";
+echo isset($fired['no cwd']) ? "fired\n" : "did not fire\n";
+chdir($base);
+
 // A stream path is taken as it is: no wrapper runs, the trigger's name is kept.
 RecordingWrapper::$calls = [];
 moorlantern_debugger_add_logpoint('mld://host/./a/../X.php', 2, 'INFO', 'url', ['snapshotId' => 'url name', 'sourceRoot' => $root]);
@@ -109,6 +119,7 @@ symlink to the other release         registered true, did not fire
 missing file, lexical                fired
 missing file in a symlinked folder   fired
 missing folder and file              fired
+relative root, no working directory  registered true, did not fire
 wrapper calls during registration: []
 bool(true)
 bool(true)
