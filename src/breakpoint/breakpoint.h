@@ -29,14 +29,23 @@ void breakpoint_request_init();
 /* The fields that both kinds of breakpoint begin with; the compile hook and
  * the trigger gate read them alike. */
 struct breakpoint_record {
-	zend_string *id;       /* own reference */
-	zend_string *filename; /* full path, own reference */
+	zend_string *id;              /* own reference */
+	zend_string *filename;        /* resolved path, the engine's name of the file; own reference */
+	zend_string *registered_path; /* the path as registered, for listings; own reference */
 	zend_long lineno;
 	zend_string *condition; /* null when there is none */
 	compiled_code compiled_condition;
 };
 
-void init_breakpoint_fields(breakpoint_record *record, zend_string *id, zend_string *full_path, zend_long line);
+/* A breakpoint's file: the source root (or the calling file's directory)
+ * joined with the file name as given, and the name the engine compiles the
+ * file under. Both own references; often the same string. */
+struct breakpoint_path {
+	zend_string *registered;
+	zend_string *resolved;
+};
+
+void init_breakpoint_fields(breakpoint_record *record, zend_string *id, const breakpoint_path *path, zend_long line);
 void release_breakpoint_fields(breakpoint_record *record);
 
 /* Registration */
@@ -49,12 +58,12 @@ struct breakpoint_options { /* borrowed from the options array */
 };
 zend_result begin_registration(HashTable *records, zend_string *filename, HashTable *options,
                                breakpoint_options *given);
-zend_string *resolve_full_path(zend_execute_data *call, zend_string *filename, zend_string *source_root);
+breakpoint_path resolve_breakpoint_path(zend_execute_data *call, zend_string *filename, zend_string *source_root);
 zend_string *take_breakpoint_id(zend_string *given);
 zend_result accept_statements(breakpoint_record *record, zend_string *condition, HashTable *expressions,
                               HashTable *into);
 void file_breakpoint(HashTable *by_id, HashTable *by_file, breakpoint_record *record);
-bool finish_registration(zend_string *full_path, zend_string *registered_id);
+bool finish_registration(breakpoint_path *path, zend_string *registered_id);
 
 /* The trigger gate. The firing step runs when a breakpoint fires, with the
  * trigger call's own frame. */

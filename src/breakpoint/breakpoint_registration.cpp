@@ -8,15 +8,17 @@
 
 extern "C" {
 #include "ext/random/php_random.h"
+#include "main/fopen_wrappers.h"
 #include "ext/standard/php_string.h"
 }
 
 /* The fields both kinds begin with: own references to the id (given) and
- * the full path; no condition until one is accepted. */
-void init_breakpoint_fields(breakpoint_record *record, zend_string *id, zend_string *full_path, zend_long line)
+ * both paths; no condition until one is accepted. */
+void init_breakpoint_fields(breakpoint_record *record, zend_string *id, const breakpoint_path *path, zend_long line)
 {
 	record->id = id;
-	record->filename = zend_string_copy(full_path);
+	record->filename = zend_string_copy(path->resolved);
+	record->registered_path = zend_string_copy(path->registered);
 	record->lineno = line;
 }
 
@@ -24,6 +26,7 @@ void release_breakpoint_fields(breakpoint_record *record)
 {
 	zend_string_release(record->id);
 	zend_string_release(record->filename);
+	zend_string_release(record->registered_path);
 	if (record->condition != nullptr) {
 		zend_string_release(record->condition);
 	}
@@ -71,29 +74,81 @@ static zend_string *generate_breakpoint_id()
 	return zend_long_to_str(value);
 }
 
-/* The file's full path: the source root, or the calling file's directory,
- * joined with the file name, without normalisation. */
-zend_string *resolve_full_path(zend_execute_data *call, zend_string *filename, zend_string *source_root)
+/* A stream path ("phar://...", "x://..."): a scheme of letters, digits, "+",
+ * "-" or "." and "://". */
+static bool has_scheme(const char *path)
 {
-	if (source_root != nullptr) {
-		return build_full_path(ZSTR_VAL(source_root), filename);
+	const char *p = path;
+	while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '+'
+	       || *p == '-' || *p == '.') {
+		p++;
 	}
-	zend_string *directory = calling_directory(call);
-	zend_string *full_path = build_full_path(ZSTR_VAL(directory), filename);
-	zend_string_release(directory);
-	return full_path;
+	return p > path && p[0] == ':' && p[1] == '/' && p[2] == '/';
+}
+
+/* The name the engine gives the file when it opens it: an existing file's
+ * real path (its folders' symlinks resolved, through the engine's realpath
+ * cache as the engine itself resolves them); of a file that does not exist,
+ * the existing folders resolved and the rest with ".", ".." and repeated
+ * slashes removed lexically. A relative path is taken from the current
+ * working directory. Touches only the file system's names: no stream wrapper,
+ * no application code, no message. A stream path, or one the engine cannot
+ * expand (too long), is kept as it is. */
+static zend_string *engine_file_name(zend_string *full_path)
+{
+	if (has_scheme(ZSTR_VAL(full_path))) {
+		return zend_string_copy(full_path);
+	}
+	/* Given the folder: without one, the engine would test a relative path
+	 * by opening it when the working directory is gone. */
+	char cwd[MAXPATHLEN] = "";
+	if (!IS_ABSOLUTE_PATH(ZSTR_VAL(full_path), ZSTR_LEN(full_path)) && VCWD_GETCWD(cwd, sizeof(cwd)) == nullptr) {
+		cwd[0] = '\0';
+	}
+	char resolved[MAXPATHLEN];
+	if (expand_filepath_ex(ZSTR_VAL(full_path), resolved, cwd, std::strlen(cwd)) == nullptr) {
+		return zend_string_copy(full_path);
+	}
+	const size_t length = std::strlen(resolved);
+	if (zend_string_equals_cstr(full_path, resolved, length)) {
+		return zend_string_copy(full_path);
+	}
+	return zend_string_init(resolved, length, 0);
+}
+
+/* The file as registered: the source root, or the calling file's directory,
+ * joined with the file name; a file name with a scheme names a stream, not a
+ * file under the root, and is taken alone. Then its resolved name, looked up
+ * again at each registration, so that a breakpoint spelled with a deploy
+ * symlink follows the symlink's target of the moment. */
+breakpoint_path resolve_breakpoint_path(zend_execute_data *call, zend_string *filename, zend_string *source_root)
+{
+	breakpoint_path path;
+	if (has_scheme(ZSTR_VAL(filename))) {
+		path.registered = zend_string_copy(filename);
+	} else if (source_root != nullptr) {
+		path.registered = build_full_path(ZSTR_VAL(source_root), filename);
+	} else {
+		zend_string *directory = calling_directory(call);
+		path.registered = build_full_path(ZSTR_VAL(directory), filename);
+		zend_string_release(directory);
+	}
+	path.resolved = engine_file_name(path.registered);
+	return path;
 }
 
 /* The step after a registration: the file leaves the opcode cache unless its
- * cached code already calls the trigger with this id. Releases both strings;
- * a failed registration (no id) invalidates nothing. */
-bool finish_registration(zend_string *full_path, zend_string *registered_id)
+ * cached code already calls the trigger with this id; both are keyed by the
+ * name the engine compiled the file under. Releases the path and the id; a
+ * failed registration (no id) invalidates nothing. */
+bool finish_registration(breakpoint_path *path, zend_string *registered_id)
 {
 	if (registered_id != nullptr) {
-		invalidate_if_not_injected(full_path, registered_id);
+		invalidate_if_not_injected(path->resolved, registered_id);
 		zend_string_release(registered_id);
 	}
-	zend_string_release(full_path);
+	zend_string_release(path->registered);
+	zend_string_release(path->resolved);
 	return registered_id != nullptr;
 }
 

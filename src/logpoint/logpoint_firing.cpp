@@ -203,7 +203,7 @@ static void fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
 	logpoint_record *logpoint = logpoint_of(record);
 	message_record *message = static_cast<message_record *>(emalloc(sizeof(message_record)));
 	message->timestamp = current_time();
-	message->filename = zend_string_copy(logpoint->breakpoint.filename);
+	message->filename = zend_string_copy(logpoint->breakpoint.registered_path);
 	message->lineno = logpoint->breakpoint.lineno;
 	message->level = zend_string_copy(logpoint->level);
 

@@ -60,7 +60,7 @@ void destroy_message(message_record *message)
 	efree(message);
 }
 
-static zend_result register_logpoint(zend_string *id, zend_string *full_path, zend_long line, zend_string *level,
+static zend_result register_logpoint(zend_string *id, const breakpoint_path *path, zend_long line, zend_string *level,
                                      zend_string *condition, zend_string *format, HashTable *expressions,
                                      zval *callback, zend_string **registered_id)
 {
@@ -69,7 +69,7 @@ static zend_result register_logpoint(zend_string *id, zend_string *full_path, ze
 		return FAILURE;
 	}
 	logpoint_record *logpoint = static_cast<logpoint_record *>(ecalloc(1, sizeof(logpoint_record)));
-	init_breakpoint_fields(&logpoint->breakpoint, own_id, full_path, line);
+	init_breakpoint_fields(&logpoint->breakpoint, own_id, path, line);
 	logpoint->level = zend_string_copy(level);
 	logpoint->format = zend_string_copy(format);
 	ZVAL_NULL(&logpoint->callback);
@@ -95,11 +95,11 @@ static bool add_logpoint(zend_execute_data *execute_data, zend_string *filename,
 	if (begin_registration(MLDG_LOGPOINT(logpoints_by_id), filename, options, &given) == FAILURE) {
 		return false;
 	}
-	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
+	breakpoint_path path = resolve_breakpoint_path(execute_data, filename, given.source_root);
 	zend_string *id = nullptr;
-	register_logpoint(given.id, full_path, line, level, given.condition, format, given.expressions, given.callback,
+	register_logpoint(given.id, &path, line, level, given.condition, format, given.expressions, given.callback,
 	                  &id);
-	return finish_registration(full_path, id);
+	return finish_registration(&path, id);
 }
 
 ZEND_FUNCTION(moorlantern_debugger_add_logpoint)

@@ -50,16 +50,16 @@ static void destroy_snapshot(snapshot_record *snapshot)
 	efree(snapshot);
 }
 
-static zend_result register_snapshot(zend_string *id, zend_string *full_path, zend_long line, zend_string *condition,
-                                     HashTable *expressions, zval *callback, zend_long max_depth,
-                                     zend_string **registered_id)
+static zend_result register_snapshot(zend_string *id, const breakpoint_path *path, zend_long line,
+                                     zend_string *condition, HashTable *expressions, zval *callback,
+                                     zend_long max_depth, zend_string **registered_id)
 {
 	zend_string *own_id = take_breakpoint_id(id);
 	if (own_id == nullptr) {
 		return FAILURE;
 	}
 	snapshot_record *snapshot = new_snapshot();
-	init_breakpoint_fields(&snapshot->breakpoint, own_id, full_path, line);
+	init_breakpoint_fields(&snapshot->breakpoint, own_id, path, line);
 	snapshot->max_depth = max_depth;
 	if (accept_statements(&snapshot->breakpoint, condition, expressions, snapshot->expressions) == FAILURE) {
 		destroy_snapshot(snapshot);
@@ -86,11 +86,11 @@ static bool add_snapshot(zend_execute_data *execute_data, zend_string *filename,
 	if (begin_registration(MLDG_SNAPSHOT(snapshots_by_id), filename, options, &given) == FAILURE) {
 		return false;
 	}
-	zend_string *full_path = resolve_full_path(execute_data, filename, given.source_root);
+	breakpoint_path path = resolve_breakpoint_path(execute_data, filename, given.source_root);
 	zend_string *id = nullptr;
-	register_snapshot(given.id, full_path, line, given.condition, given.expressions, given.callback,
+	register_snapshot(given.id, &path, line, given.condition, given.expressions, given.callback,
 	                  read_max_depth(options), &id);
-	return finish_registration(full_path, id);
+	return finish_registration(&path, id);
 }
 
 ZEND_FUNCTION(moorlantern_debugger_add_snapshot)

@@ -25,7 +25,7 @@ echo "after a registration: ", var_export(opcache_is_script_cached($file), true)
 include $file;
 echo "after the next include: ", var_export(opcache_is_script_cached($file), true), "\n";
 
-// The path is not normalised, but the cache resolves it to the same file.
+// A path spelled with "//" names the same file.
 var_dump(moorlantern_debugger_add_snapshot('included.php', 2, ['sourceRoot' => "$dir/", 'snapshotId' => 'x']));
 echo "after a registration under $dir//: ", var_export(opcache_is_script_cached($file), true), "\n";
 

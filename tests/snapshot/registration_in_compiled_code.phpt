@@ -38,6 +38,7 @@ rmdir($dir);
 ?>
 --EXPECT--
 generated id: a decimal id, line 2
+double separator: line 2 []
 moved: line 3 {"\"from line 3\"":"from line 3"}
 x: line 3 []
 y: line 3 []
