@@ -14,7 +14,7 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
   mld_sources="
     src/moorlantern_debugger.cpp
     src/core/core_module.cpp src/core/array_keys.cpp src/core/request_tables.cpp
-    src/core/request_accounting.cpp src/core/injected_breakpoints.cpp
+    src/core/request_accounting.cpp src/core/injected_breakpoints.cpp src/core/shared_placements.cpp
     src/core/cache_invalidation.cpp src/core/message_containment.cpp src/core/memory_limit.cpp
     src/statement/statement_module.cpp src/statement/statement_parser.cpp
     src/statement/statement_validator.cpp src/statement/call_arguments.cpp
@@ -23,7 +23,7 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
     src/statement/read_evaluation.cpp src/statement/safe_reads.cpp
     src/statement/safe_operators.cpp src/statement/scope_evaluation.cpp
     src/breakpoint/breakpoint_registration.cpp src/breakpoint/trigger_gate.cpp
-    src/breakpoint/budget_settings.cpp
+    src/breakpoint/budget_settings.cpp src/breakpoint/breakpoint_status.cpp
     src/ast/injection_hook.cpp
     src/snapshot/snapshot_registry.cpp src/snapshot/snapshot_capture.cpp
     src/snapshot/snapshot_delivery.cpp src/snapshot/snapshot_values.cpp src/snapshot/snapshot_settings.cpp

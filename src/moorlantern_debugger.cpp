@@ -29,7 +29,7 @@ static PHP_MINIT_FUNCTION(moorlantern_debugger) noexcept
 	statement_module_init(type, module_number);
 	breakpoint_module_init(type, module_number);
 	snapshot_module_init(type, module_number);
-	core_module_init();
+	core_module_init(type, module_number);
 	ast_module_init();
 	return SUCCESS;
 }
@@ -75,6 +75,7 @@ static PHP_MINFO_FUNCTION(moorlantern_debugger) noexcept
 	php_info_print_table_start();
 	php_info_print_table_row(2, "Moorlantern Debugger support", "enabled");
 	php_info_print_table_row(2, "Moorlantern Debugger module version", PHP_MOORLANTERN_DEBUGGER_VERSION);
+	injected_breakpoints_module_info();
 	php_info_print_table_end();
 	DISPLAY_INI_ENTRIES();
 }
@@ -83,6 +84,22 @@ ZEND_FUNCTION(moorlantern_debugger_version)
 {
 	/* Arguments are ignored on purpose. */
 	RETURN_STRING(PHP_MOORLANTERN_DEBUGGER_VERSION);
+}
+
+/* Both kinds' breakpoints of this request, snapshots first. */
+ZEND_FUNCTION(moorlantern_debugger_breakpoint_status)
+{
+	/* Arguments are ignored, like those of the listing functions. */
+	HashTable *snapshots = MLDG_SNAPSHOT(snapshots_by_id);
+	HashTable *logpoints = MLDG_LOGPOINT(logpoints_by_id);
+	if (snapshots == nullptr || logpoints == nullptr) {
+		RETURN_EMPTY_ARRAY(); /* after this module's request end */
+	}
+	array_init_size(return_value, zend_hash_num_elements(snapshots) + zend_hash_num_elements(logpoints));
+	const size_t memory_before = open_memory_limit_for_agent_call();
+	add_breakpoint_statuses(return_value, snapshots, "snapshot");
+	add_breakpoint_statuses(return_value, logpoints, "logpoint");
+	close_memory_limit_after_agent_call(memory_before);
 }
 
 extern "C" {

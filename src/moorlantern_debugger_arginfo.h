@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: d519ad1026b098d26525e462f1dc859d677dd9b0 */
+ * Stub hash: 90e9b8cbd3ca1d8f5e72e275e853f80b387d649a */
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_version, 0, 0, IS_STRING, 0)
 	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
@@ -35,6 +35,8 @@ ZEND_END_ARG_INFO()
 
 #define arginfo_moorlantern_debugger_list_logpoints arginfo_moorlantern_debugger_list_snapshots
 
+#define arginfo_moorlantern_debugger_breakpoint_status arginfo_moorlantern_debugger_list_snapshots
+
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_valid_statement, 0, 1, _IS_BOOL, 0)
 	ZEND_ARG_TYPE_INFO(0, statement, IS_STRING, 0)
 ZEND_END_ARG_INFO()
@@ -47,6 +49,7 @@ ZEND_FUNCTION(moorlantern_debugger_list_snapshots);
 ZEND_FUNCTION(moorlantern_debugger_logpoint);
 ZEND_FUNCTION(moorlantern_debugger_add_logpoint);
 ZEND_FUNCTION(moorlantern_debugger_list_logpoints);
+ZEND_FUNCTION(moorlantern_debugger_breakpoint_status);
 ZEND_FUNCTION(moorlantern_debugger_valid_statement);
 
 
@@ -58,6 +61,7 @@ static const zend_function_entry ext_functions[] = {
 	ZEND_FE(moorlantern_debugger_logpoint, arginfo_moorlantern_debugger_logpoint)
 	ZEND_FE(moorlantern_debugger_add_logpoint, arginfo_moorlantern_debugger_add_logpoint)
 	ZEND_FE(moorlantern_debugger_list_logpoints, arginfo_moorlantern_debugger_list_logpoints)
+	ZEND_FE(moorlantern_debugger_breakpoint_status, arginfo_moorlantern_debugger_breakpoint_status)
 	ZEND_FE(moorlantern_debugger_valid_statement, arginfo_moorlantern_debugger_valid_statement)
 	ZEND_FE_END
 };

@@ -10,6 +10,10 @@
 
 #include <cstring>
 
+extern "C" {
+#include "zend_smart_str.h"
+}
+
 static zend_ast_process_t previous_ast_process = nullptr;
 
 static const char snapshot_trigger[] = SNAPSHOT_TRIGGER_FUNCTION;
@@ -115,9 +119,17 @@ struct placement {
 	zend_ast_list *file;
 	uint32_t first_free_top_slot; /* the lowest top-level slot it may take */
 	zend_ast *function;           /* the function the trigger went into; null for the file's own code */
+	/* for the status's name of that function: its class, property (of a
+	 * hook) and namespace, each null where there is none */
+	zend_ast *class_declaration;
+	zend_ast *property_name;
+	zend_ast *namespace_name;
 };
 
 static zend_result place_trigger_statement(zend_ast *node, placement *where);
+static zend_result place_in_class(zend_ast *declaration, placement *where);
+static zend_result place_in_namespace_block(zend_ast *node, placement *where);
+static void note_top_level_namespace(zend_ast_list *list, uint32_t index, placement *where);
 
 /* assert() keeps the text of its argument for its message, made from the
  * syntax tree: a closure in it must not show a trigger. */
@@ -185,6 +197,25 @@ static bool text_may_declare()
 	return zend_memnistr(start, "declare", sizeof("declare") - 1, end) != nullptr;
 }
 
+/* A trigger placed by this compilation: the two-slot list of the call (with
+ * its compact()) and the statement it runs before. */
+static bool is_placed_trigger(zend_ast *node)
+{
+	if (node == nullptr || node->kind != ZEND_AST_STMT_LIST || zend_ast_get_list(node)->children != 2) {
+		return false;
+	}
+	zend_ast *call = zend_ast_get_list(node)->child[0];
+	if (call != nullptr && call->kind == ZEND_AST_AND) {
+		call = call->child[0];
+	}
+	if (call == nullptr || call->kind != ZEND_AST_CALL || !is_string_leaf(call->child[0])) {
+		return false;
+	}
+	zend_string *name = zend_ast_get_str(call->child[0]);
+	return zend_string_equals_literal(name, SNAPSHOT_TRIGGER_FUNCTION)
+		|| zend_string_equals_literal(name, LOGPOINT_TRIGGER_FUNCTION);
+}
+
 /* Statements that the engine accepts only at the start of a file: a declare
  * (strict_types, encoding) and the first namespace statement. Nothing may
  * stand before them. */
@@ -244,6 +275,7 @@ static zend_result place_before(zend_ast_list *list, uint32_t index, placement *
 	if (index >= list->children) {
 		return FAILURE;
 	}
+	note_top_level_namespace(list, index, where);
 	if (place_trigger_statement(list->child[index], where) == SUCCESS) {
 		return SUCCESS;
 	}
@@ -300,14 +332,25 @@ static zend_result place_in_statement_list(zend_ast_list *list, placement *where
 		return FAILURE;
 	}
 	const uint32_t candidate_index = index - 1;
+	/* A breakpoint placed earlier in this compilation holds the statement
+	 * now: the rules apply to that statement, as if it stood alone, and a
+	 * trigger placed in front of it runs after the earlier ones. */
+	zend_ast_list *slot_list = list;
+	uint32_t slot_index = candidate_index;
 	zend_ast *candidate = list->child[candidate_index];
-	if (place_trigger_statement(candidate, where) == SUCCESS) {
+	while (is_placed_trigger(candidate)) {
+		slot_list = zend_ast_get_list(candidate);
+		slot_index = 1;
+		candidate = slot_list->child[1];
+	}
+	note_top_level_namespace(list, candidate_index, where);
+	if (candidate != nullptr && place_trigger_statement(candidate, where) == SUCCESS) {
 		return SUCCESS;
 	}
-	const bool next_statement = zend_ast_get_lineno(candidate) < where->line && candidate_index + 1 < list->children
-		&& goes_by_next_statement(candidate);
+	const bool next_statement = candidate != nullptr && zend_ast_get_lineno(candidate) < where->line
+		&& candidate_index + 1 < list->children && goes_by_next_statement(candidate);
 	if (!next_statement && candidate_index >= first_free_slot(list, where)) {
-		take_slot(list, candidate_index, where);
+		take_slot(slot_list, slot_index, where);
 		return SUCCESS;
 	}
 	return place_before(list, candidate_index + 1, where);
@@ -336,11 +379,53 @@ static zend_result place_in_body(zend_ast *declaration, placement *where)
 	return FAILURE;
 }
 
+/* Into a class's body (its declarations), noting the class. */
+static zend_result place_in_class(zend_ast *declaration, placement *where)
+{
+	zend_ast *outer = where->class_declaration;
+	where->class_declaration = declaration;
+	if (place_trigger_statement(reinterpret_cast<zend_ast_decl *>(declaration)->child[2], where) == SUCCESS) {
+		return SUCCESS;
+	}
+	where->class_declaration = outer;
+	return FAILURE;
+}
+
+/* Into `namespace Name { ... }`, noting the name. */
+static zend_result place_in_namespace_block(zend_ast *node, placement *where)
+{
+	zend_ast *outer = where->namespace_name;
+	where->namespace_name = node->child[0];
+	if (place_trigger_statement(node->child[1], where) == SUCCESS) {
+		return SUCCESS;
+	}
+	where->namespace_name = outer;
+	return FAILURE;
+}
+
+/* Before the trigger goes into or before the file's statement at `index`:
+ * the namespace of that statement is that of the last `namespace Name;`
+ * in front of it. */
+static void note_top_level_namespace(zend_ast_list *list, uint32_t index, placement *where)
+{
+	if (list != where->file) {
+		return;
+	}
+	where->namespace_name = nullptr;
+	for (uint32_t i = index < list->children ? index + 1 : list->children; i > 0; i--) {
+		zend_ast *statement = list->child[i - 1];
+		if (statement != nullptr && statement->kind == ZEND_AST_NAMESPACE && statement->child[1] == nullptr) {
+			where->namespace_name = statement->child[0];
+			return;
+		}
+	}
+}
+
 /* A line inside a property hook's block body gets the trigger there, and
  * it runs inside the hook. The list of hooks holds declarations only and an
  * `=>` body is an expression: neither ever takes the trigger, which then
  * goes where any other line of the declaration sends it. */
-static zend_result place_in_property_hooks(zend_ast *hooks, placement *where)
+static zend_result place_in_property_hooks(zend_ast *hooks, zend_ast *property_name, placement *where)
 {
 	if (hooks == nullptr) {
 		return FAILURE;
@@ -360,6 +445,7 @@ static zend_result place_in_property_hooks(zend_ast *hooks, placement *where)
 		if (!has_block || where->line > declaration->end_lineno) {
 			return FAILURE;
 		}
+		where->property_name = property_name;
 		return place_in_body(hook, where);
 	}
 	return FAILURE;
@@ -373,8 +459,9 @@ static zend_result place_in_parameter_hooks(zend_ast *parameters, placement *whe
 	}
 	zend_ast_list *list = zend_ast_get_list(parameters);
 	for (uint32_t i = list->children; i > 0; i--) {
-		if (list->child[i - 1] != nullptr
-		    && place_in_property_hooks(property_hooks_of(list->child[i - 1]), where) == SUCCESS) {
+		zend_ast *parameter = list->child[i - 1];
+		if (parameter != nullptr
+		    && place_in_property_hooks(property_hooks_of(parameter), parameter->child[1], where) == SUCCESS) {
 			return SUCCESS;
 		}
 	}
@@ -421,10 +508,14 @@ static zend_result place_trigger_statement(zend_ast *node, placement *where)
 				                                where);
 			case ZEND_AST_PROP_ELEM:
 				/* its default is a constant expression: only hooks hold statements */
-				return place_in_property_hooks(property_hooks_of(node), where);
+				return place_in_property_hooks(property_hooks_of(node), node->child[0], where);
 			case ZEND_AST_CLASS:
-				node = reinterpret_cast<zend_ast_decl *>(node)->child[2];
-				continue;
+				return place_in_class(node, where);
+			case ZEND_AST_NAMESPACE:
+				if (node->child[1] != nullptr) {
+					return place_in_namespace_block(node, where);
+				}
+				return FAILURE;
 			default:
 				break;
 		}
@@ -435,9 +526,70 @@ static zend_result place_trigger_statement(zend_ast *node, placement *where)
 	}
 }
 
+/* A name from the tree, or null. */
+static zend_string *name_of(zend_ast *node)
+{
+	return node != nullptr && node->kind == ZEND_AST_ZVAL && Z_TYPE_P(zend_ast_get_zval(node)) == IS_STRING
+		? zend_ast_get_str(node)
+		: nullptr;
+}
+
+/* "Namespace\Name", or the name alone outside a namespace. */
+static void append_qualified(smart_str *text, zend_string *name, const placement *where)
+{
+	zend_string *space = name_of(where->namespace_name);
+	if (space != nullptr && ZSTR_LEN(space) > 0) {
+		smart_str_append(text, space);
+		smart_str_appendc(text, '\\');
+	}
+	smart_str_append(text, name);
+}
+
+/* The code the trigger runs in, named as PHP names it in a stack trace:
+ * "Name\function", "Class::method", "{closure}", "Class::$property::get";
+ * null for the file's own code. */
+static zend_string *placed_function_name(const placement *where)
+{
+	if (where->function == nullptr) {
+		return nullptr;
+	}
+	const zend_ast_decl *function = reinterpret_cast<const zend_ast_decl *>(where->function);
+	if (function->kind == ZEND_AST_CLOSURE || function->kind == ZEND_AST_ARROW_FUNC) {
+		return zend_string_init(ZEND_STRL("{closure}"), 0);
+	}
+	smart_str text = {};
+	if (function->kind != ZEND_AST_FUNC_DECL && where->class_declaration != nullptr) {
+		const zend_ast_decl *klass = reinterpret_cast<const zend_ast_decl *>(where->class_declaration);
+		if ((klass->flags & ZEND_ACC_ANON_CLASS) != 0 || klass->name == nullptr) {
+			smart_str_appends(&text, "class@anonymous");
+		} else {
+			append_qualified(&text, klass->name, where);
+		}
+		smart_str_appends(&text, "::");
+		zend_string *property = is_property_hook(where->function) ? name_of(where->property_name) : nullptr;
+		if (property != nullptr) {
+			smart_str_appendc(&text, '$');
+			smart_str_append(&text, property);
+			smart_str_appends(&text, "::");
+		}
+		smart_str_append(&text, function->name);
+	} else {
+		append_qualified(&text, function->name, where);
+	}
+	return smart_str_extract(&text);
+}
+
+/* The line of the statement the trigger runs before. */
+static uint32_t placed_line(const placement *where)
+{
+	zend_ast *statement = zend_ast_get_list(where->trigger)->child[1];
+	return statement != nullptr ? zend_ast_get_lineno(statement) : where->line;
+}
+
 /* `with_compact` holds the functions (by address; 0 for the file's own
  * code) that already have a trigger with compact(), or is null when
- * compact() is not available. */
+ * compact() is not available. Every breakpoint's outcome is noted for the
+ * record of the file and the status. */
 static void inject_breakpoints(zend_ast *root, zend_string *path, HashTable *list, const char *function,
                                HashTable *with_compact)
 {
@@ -448,19 +600,41 @@ static void inject_breakpoints(zend_ast *root, zend_string *path, HashTable *lis
 		breakpoint_record *record = static_cast<breakpoint_record *>(entry);
 		/* Lines compare by their low 32 bits, as the engine keeps them. */
 		const uint32_t line = static_cast<uint32_t>(record->lineno);
-		placement where = {build_trigger_statement(function, record->id, line), line, file, first_free,
+		placement where = {build_trigger_statement(function, record->id, line),
+		                   line,
+		                   file,
+		                   first_free,
+		                   nullptr,
+		                   nullptr,
+		                   nullptr,
 		                   nullptr};
+		zend_string *key = placement_key(record->kind, record->lineno, record->id);
 		if (place_trigger_statement(root, &where) == SUCCESS) {
-			record_injected_breakpoint(path, record->id);
-			const zend_ulong key = reinterpret_cast<zend_ulong>(where.function);
+			record_placement_outcome(path, key, placed_line(&where), false, placed_function_name(&where));
+			const zend_ulong function_key = reinterpret_cast<zend_ulong>(where.function);
 			if (with_compact != nullptr
-			    && zend_hash_index_add_empty_element(with_compact, key) != nullptr) {
+			    && zend_hash_index_add_empty_element(with_compact, function_key) != nullptr) {
 				add_compact(where.trigger, line);
 			}
 		} else {
+			record_placement_outcome(path, key, 0, false, nullptr);
 			/* Its two strings go now; the nodes stay listed until request end. */
 			zend_ast_destroy(where.trigger);
 		}
+		zend_string_release(key);
+	} ZEND_HASH_FOREACH_END();
+}
+
+/* A file that declares ticks gets no trigger: each breakpoint is noted as
+ * not placed, for that reason. */
+static void note_unplaced_for_ticks(zend_string *path, HashTable *list)
+{
+	void *entry;
+	ZEND_HASH_FOREACH_PTR(list, entry) {
+		breakpoint_record *record = static_cast<breakpoint_record *>(entry);
+		zend_string *key = placement_key(record->kind, record->lineno, record->id);
+		record_placement_outcome(path, key, 0, true, nullptr);
+		zend_string_release(key);
 	} ZEND_HASH_FOREACH_END();
 }
 
@@ -475,9 +649,17 @@ static void breakpoint_ast_process(zend_ast *root) noexcept
 		HashTable *snapshots = static_cast<HashTable *>(zend_hash_find_ptr(snapshots_by_file, path));
 		HashTable *logpoints = static_cast<HashTable *>(zend_hash_find_ptr(logpoints_by_file, path));
 		/* Also a compilation that places nothing: if the cache keeps it, the
-		 * file's cached code carries no id. */
-		reset_injected_breakpoints(path);
-		if ((snapshots != nullptr || logpoints != nullptr) && !(text_may_declare() && declares_ticks(root))) {
+		 * file's cached code carries no trigger. */
+		const bool has_breakpoints = snapshots != nullptr || logpoints != nullptr;
+		reset_injected_breakpoints(path, has_breakpoints);
+		if (has_breakpoints && text_may_declare() && declares_ticks(root)) {
+			if (snapshots != nullptr) {
+				note_unplaced_for_ticks(path, snapshots);
+			}
+			if (logpoints != nullptr) {
+				note_unplaced_for_ticks(path, logpoints);
+			}
+		} else if (has_breakpoints) {
 			HashTable with_compact;
 			zend_hash_init(&with_compact, 8, nullptr, nullptr, 0);
 			HashTable *compact_in = compact_available() ? &with_compact : nullptr;

@@ -26,15 +26,30 @@ struct mld_breakpoint_globals {
 void breakpoint_module_init(int module_type, int module_number);
 void breakpoint_request_init();
 
+/* What happened at a breakpoint's line in this request, for its status:
+ * every trigger call that reached the breakpoint counts once in one of the
+ * first six; expression_failed counts firings in which an expression
+ * failed (they count as fired). */
+struct breakpoint_counts {
+	zend_long fired, condition_false, condition_failed, skipped_time, skipped_memory, skipped_firing;
+	zend_long expression_failed;
+};
+
+/* The kinds, as placement keys name them. */
+static const char SNAPSHOT_KIND = 's';
+static const char LOGPOINT_KIND = 'l';
+
 /* The fields that both kinds of breakpoint begin with; the compile hook and
  * the trigger gate read them alike. */
 struct breakpoint_record {
 	zend_string *id;              /* own reference */
+	char kind;                    /* SNAPSHOT_KIND or LOGPOINT_KIND */
 	zend_string *filename;        /* resolved path, the engine's name of the file; own reference */
 	zend_string *registered_path; /* the path as registered, for listings; own reference */
 	zend_long lineno;
 	zend_string *condition; /* null when there is none */
 	compiled_code compiled_condition;
+	breakpoint_counts counts;
 };
 
 /* A breakpoint's file: the source root (or the calling file's directory)
@@ -45,7 +60,8 @@ struct breakpoint_path {
 	zend_string *resolved;
 };
 
-void init_breakpoint_fields(breakpoint_record *record, zend_string *id, const breakpoint_path *path, zend_long line);
+void init_breakpoint_fields(breakpoint_record *record, char kind, zend_string *id, const breakpoint_path *path,
+                            zend_long line);
 void release_breakpoint_fields(breakpoint_record *record);
 
 /* Registration */
@@ -63,16 +79,18 @@ zend_string *take_breakpoint_id(zend_string *given);
 zend_result accept_statements(breakpoint_record *record, zend_string *condition, HashTable *expressions,
                               HashTable *into);
 void file_breakpoint(HashTable *by_id, HashTable *by_file, breakpoint_record *record);
-bool finish_registration(breakpoint_path *path, zend_string *registered_id);
+bool finish_registration(breakpoint_path *path, const breakpoint_record *registered);
 
 /* The trigger gate. The firing step runs when a breakpoint fires, with the
- * trigger call's own frame. */
-typedef void (*firing_step)(zend_execute_data *frame, breakpoint_record *record);
+ * trigger call's own frame; false when an expression failed. */
+typedef bool (*firing_step)(zend_execute_data *frame, breakpoint_record *record);
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
                       firing_step fire);
 zend_result call_agent_callback(zval *callback, zval *result, uint32_t argc, zval *argv);
 void report_callback_outcome(zend_result called, const char *warning);
 size_t open_memory_limit_for_agent_call();
+/* Appends the status of each breakpoint in a kind's table by id. */
+void add_breakpoint_statuses(zval *list, HashTable *by_id, const char *kind);
 void close_memory_limit_after_agent_call(size_t memory_before);
 
 #endif

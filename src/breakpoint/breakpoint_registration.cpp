@@ -14,9 +14,11 @@ extern "C" {
 
 /* The fields both kinds begin with: own references to the id (given) and
  * both paths; no condition until one is accepted. */
-void init_breakpoint_fields(breakpoint_record *record, zend_string *id, const breakpoint_path *path, zend_long line)
+void init_breakpoint_fields(breakpoint_record *record, char kind, zend_string *id, const breakpoint_path *path,
+                            zend_long line)
 {
 	record->id = id;
+	record->kind = kind;
 	record->filename = zend_string_copy(path->resolved);
 	record->registered_path = zend_string_copy(path->registered);
 	record->lineno = line;
@@ -118,13 +120,15 @@ static zend_string *engine_file_name(zend_string *full_path)
 
 /* The file as registered: the source root, or the calling file's directory,
  * joined with the file name; a file name with a scheme names a stream, not a
- * file under the root, and is taken alone. Then its resolved name, looked up
+ * file under the root, and an absolute one without a source root names
+ * itself: both are taken alone. Then its resolved name, looked up
  * again at each registration, so that a breakpoint spelled with a deploy
  * symlink follows the symlink's target of the moment. */
 breakpoint_path resolve_breakpoint_path(zend_execute_data *call, zend_string *filename, zend_string *source_root)
 {
 	breakpoint_path path;
-	if (has_scheme(ZSTR_VAL(filename))) {
+	if (has_scheme(ZSTR_VAL(filename))
+	    || (source_root == nullptr && IS_ABSOLUTE_PATH(ZSTR_VAL(filename), ZSTR_LEN(filename)))) {
 		path.registered = zend_string_copy(filename);
 	} else if (source_root != nullptr) {
 		path.registered = build_full_path(ZSTR_VAL(source_root), filename);
@@ -138,18 +142,19 @@ breakpoint_path resolve_breakpoint_path(zend_execute_data *call, zend_string *fi
 }
 
 /* The step after a registration: the file leaves the opcode cache unless its
- * cached code already calls the trigger with this id; both are keyed by the
- * name the engine compiled the file under. Releases the path and the id; a
- * failed registration (no id) invalidates nothing. */
-bool finish_registration(breakpoint_path *path, zend_string *registered_id)
+ * cached code already has what a compilation makes of this breakpoint;
+ * both are keyed by the name the engine compiled the file under. Releases
+ * the path; a failed registration (no record) invalidates nothing. */
+bool finish_registration(breakpoint_path *path, const breakpoint_record *registered)
 {
-	if (registered_id != nullptr) {
-		invalidate_if_not_injected(path->resolved, registered_id);
-		zend_string_release(registered_id);
+	if (registered != nullptr) {
+		zend_string *key = placement_key(registered->kind, registered->lineno, registered->id);
+		invalidate_if_not_injected(path->resolved, key);
+		zend_string_release(key);
 	}
 	zend_string_release(path->registered);
 	zend_string_release(path->resolved);
-	return registered_id != nullptr;
+	return registered != nullptr;
 }
 
 static zend_result option_type_error(const char *option, const char *expected)

@@ -119,6 +119,26 @@ static void hand_budget_to_guards(double started, uint64_t memory_before, uint64
 	                      budget_left > SIZE_MAX - memory_before ? SIZE_MAX : memory_before + budget_left);
 }
 
+/* A call that a budget, or another breakpoint firing, keeps from its
+ * breakpoint still counts for the breakpoint's status: found without
+ * parsing the arguments (the compiled call passes one interned string). A
+ * snapshot that has fired has nothing more to skip. */
+static void count_skipped_call(zend_execute_data *execute_data, HashTable *records, bool fired_test,
+                               zend_long breakpoint_counts::*reason)
+{
+	if (ZEND_CALL_NUM_ARGS(execute_data) != 1) {
+		return;
+	}
+	zval *argument = ZEND_CALL_ARG(execute_data, 1);
+	if (Z_TYPE_P(argument) != IS_STRING) {
+		return;
+	}
+	breakpoint_record *record = static_cast<breakpoint_record *>(zend_hash_find_ptr(records, Z_STR_P(argument)));
+	if (record != nullptr && !(fired_test && snapshot_of(record)->fired)) {
+		(record->counts.*reason)++;
+	}
+}
+
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
                       firing_step fire)
 {
@@ -127,13 +147,19 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	if (records == nullptr) {
 		RETURN_FALSE;
 	}
-	if (over_time_budget() || MLDG_BREAKPOINT(memory_used) > MLDG_BREAKPOINT(max_memory)) {
+	if (UNEXPECTED(over_time_budget())) {
+		count_skipped_call(execute_data, records, fired_test, &breakpoint_counts::skipped_time);
+		RETURN_FALSE;
+	}
+	if (UNEXPECTED(MLDG_BREAKPOINT(memory_used) > MLDG_BREAKPOINT(max_memory))) {
+		count_skipped_call(execute_data, records, fired_test, &breakpoint_counts::skipped_memory);
 		RETURN_FALSE;
 	}
 	/* A breakpoint reached while another one fires (from a callback, or a
 	 * function that a condition or expression calls) would recurse without
 	 * bound: the budgets are only charged once a firing returns. */
-	if (MLDG_BREAKPOINT(firing)) {
+	if (UNEXPECTED(MLDG_BREAKPOINT(firing))) {
+		count_skipped_call(execute_data, records, fired_test, &breakpoint_counts::skipped_firing);
 		RETURN_FALSE;
 	}
 	zend_string *id = nullptr;
@@ -160,6 +186,7 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 		const size_t engine_limit = MLDG_CORE(engine_memory_limit);
 		const size_t memory_room = memory_before < engine_limit ? engine_limit - memory_before : 0;
 		if (memory_room < MEMORY_LIMIT_MARGIN + ZEND_MM_CHUNK_SIZE) {
+			record->counts.skipped_memory++;
 			MLDG_BREAKPOINT(firing) = false;
 			charge_time(started);
 			RETURN_FALSE;
@@ -180,16 +207,24 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	 * that the quiet evaluator answers makes none. */
 	bool met = false;
 	bool budget_handed = false;
+	bool condition_failed = false;
 	if (!evaluate_condition_quietly(record->condition, &record->compiled_condition, &met)) {
 		hand_budget_to_guards(started, memory_before, budget_left);
 		budget_handed = true;
-		met = evaluate_condition_completely(record->condition, &record->compiled_condition);
+		met = evaluate_condition_completely(record->condition, &record->compiled_condition, &condition_failed);
 	}
 	if (met) {
 		if (!budget_handed) {
 			hand_budget_to_guards(started, memory_before, budget_left);
 		}
-		fire(execute_data, record);
+		record->counts.fired++;
+		if (!fire(execute_data, record)) {
+			record->counts.expression_failed++;
+		}
+	} else if (condition_failed) {
+		record->counts.condition_failed++;
+	} else {
+		record->counts.condition_false++;
 	}
 	/* An error handler that throws on the debugger's own warnings must not
 	 * throw into the application either. */

@@ -51,12 +51,20 @@ static zend_result invalidate_cached_file(zend_string *full_path)
 	return called;
 }
 
-/* After a registration: the cached code of the file already calls the
- * trigger with this id when its last compilation placed it. Without a cache
- * there is nothing to drop, and the process-wide record is not looked at. */
-void invalidate_if_not_injected(zend_string *full_path, zend_string *id)
+/* After a registration: the cached code of the file already has what its
+ * last compilation made of this breakpoint (the trigger, or no place for
+ * it), in every process of the server. Without a cache there is nothing to
+ * drop, and the record is not looked at. */
+void invalidate_if_not_injected(zend_string *full_path, zend_string *key)
 {
-	if (!MLDG_CORE(opcache_enabled) || is_breakpoint_injected(full_path, id) == SUCCESS) {
+	if (!MLDG_CORE(opcache_enabled)) {
+		return;
+	}
+	placement_outcome outcome;
+	if (find_cached_placement(full_path, key, &outcome) == cached_placement::found) {
+		if (outcome.function != nullptr) {
+			zend_string_release(outcome.function);
+		}
 		return;
 	}
 	invalidate_cached_file(full_path);

@@ -21,11 +21,11 @@ struct mld_core_globals {
 	size_t engine_memory_limit;     /* memory_limit plus the raise; 0 when there is no limit */
 	size_t memory_watch_level;      /* below this much memory in use, the limit is far: see MEMORY_WATCH_DISTANCE */
 	bool opcache_enabled;           /* opcode-cache invalidation available this request */
-	HashTable *placed_breakpoints;  /* full path => ids this request's latest compilation placed */
+	HashTable *placed_breakpoints;  /* full path => key => outcome of this request's latest compilation */
 };
 #define MLDG_CORE(v) MLD_G(core.v)
 
-void core_module_init();
+void core_module_init(int module_type, int module_number);
 void core_module_shutdown();
 void core_request_init();
 void core_request_shutdown();
@@ -158,18 +158,56 @@ static const size_t MEMORY_WATCH_DISTANCE = FIRING_HEADROOM_CAP + MEMORY_LIMIT_M
 size_t close_memory_limit_after_firing(size_t held_by_breakpoints); /* next held amount that changes it */
 zend_string *correct_memory_limit_message(int type, zend_string *message);
 
-/* Which breakpoint ids each file's cached code carries, for the whole
- * process; a compilation's placements count once the cache stores it. */
-void injected_breakpoints_module_init();
+/* What a compilation did with one breakpoint of its file, under the
+ * breakpoint's placement key (see placement_key()). */
+struct placement_outcome {
+	uint32_t placed_line;  /* the line of the statement the trigger runs before; 0: not placed */
+	bool declares_ticks;   /* not placed: the file declares ticks */
+	zend_string *function; /* the code it runs in ("Class::method"...); null: the file's own code */
+};
+
+/* "kind:line:id": a breakpoint's trigger in compiled code depends on all
+ * three (a snapshot and a logpoint may share an id; a moved breakpoint
+ * needs its file compiled again). Lines by their low 32 bits. */
+zend_string *placement_key(char kind, zend_long line, zend_string *id);
+
+/* The record shared by the processes of a server (see
+ * shared_placements.cpp): false when it is not set up (size 0, no shared
+ * memory). */
+enum class shared_lookup { found, not_found, elsewhere };
+bool shared_placements_module_init(size_t bytes);
+void shared_placements_module_shutdown();
+bool shared_placements_available();
+bool store_shared_placements(zend_string *path, HashTable *outcomes, uint64_t *stamp);
+shared_lookup find_shared_placement(zend_string *path, zend_string *key, placement_outcome *into, uint64_t *stamp);
+struct shared_placements_figures {
+	size_t size;
+	uint32_t files, file_slots, entries_in_use, entry_count, stores_not_kept, clearings;
+};
+void describe_shared_placements(shared_placements_figures *figures);
+
+/* Where each breakpoint's trigger is in each file's cached code, for every
+ * process of the server (or the process alone); a compilation's outcomes
+ * count once the cache stores it. */
+void injected_breakpoints_module_init(int module_type, int module_number);
 void injected_breakpoints_module_shutdown();
 void injected_breakpoints_request_init();
 void injected_breakpoints_request_shutdown();
-void reset_injected_breakpoints(zend_string *full_path);
-void record_injected_breakpoint(zend_string *full_path, zend_string *id);
-zend_result is_breakpoint_injected(zend_string *full_path, zend_string *id);
+void injected_breakpoints_module_info();
+void reset_injected_breakpoints(zend_string *full_path, bool has_breakpoints);
+void record_placement_outcome(zend_string *full_path, zend_string *key, uint32_t placed_line, bool declares_ticks,
+                              zend_string *function);
+/* The outcome of this request's latest compilation of the file, if it
+ * compiled the file with breakpoints registered: *compiled tells. */
+bool find_compiled_placement(zend_string *full_path, zend_string *key, bool *compiled, placement_outcome *into);
+/* What the cached code of the file did with the breakpoint (found: the
+ * outcome's function is a new string or null), or that the record has the
+ * file but not the breakpoint, or not the file. */
+enum class cached_placement { unknown_file, not_in_file, found };
+cached_placement find_cached_placement(zend_string *full_path, zend_string *key, placement_outcome *into);
 
 /* Code-cache invalidation */
 bool opcache_available();
-void invalidate_if_not_injected(zend_string *full_path, zend_string *id);
+void invalidate_if_not_injected(zend_string *full_path, zend_string *key);
 
 #endif

@@ -2,10 +2,10 @@
 #include "core/core.h"
 #include "module_globals.h"
 
-void core_module_init()
+void core_module_init(int module_type, int module_number)
 {
 	array_keys_module_init();
-	injected_breakpoints_module_init();
+	injected_breakpoints_module_init(module_type, module_number);
 	reset_request_accounting();
 	engine_errors_module_init();
 	memory_limit_module_init();

@@ -198,7 +198,7 @@ static zend_result run_logpoint_callback(zval *callback, message_record *message
 	return called;
 }
 
-static void fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
+static bool fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
 {
 	logpoint_record *logpoint = logpoint_of(record);
 	message_record *message = static_cast<message_record *>(emalloc(sizeof(message_record)));
@@ -215,16 +215,18 @@ static void fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
 		zval_ptr_dtor(&values[i]);
 	}
 	efree(values);
+	const bool evaluated = Z_TYPE(message->expression_errors) == IS_UNDEF;
 
 	if (Z_TYPE(logpoint->callback) == IS_NULL) {
 		zend_hash_next_index_insert_ptr(MLDG_LOGPOINT(collected_messages), message);
-		return;
+		return evaluated;
 	}
 	if (!EG(exception)) {
 		report_callback_outcome(run_logpoint_callback(&logpoint->callback, message),
 		                        "Error running logpoint callback.");
 	}
 	destroy_message(message);
+	return evaluated;
 }
 
 static void message_to_array(zval *array, message_record *message)

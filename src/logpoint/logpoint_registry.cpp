@@ -62,14 +62,14 @@ void destroy_message(message_record *message)
 
 static zend_result register_logpoint(zend_string *id, const breakpoint_path *path, zend_long line, zend_string *level,
                                      zend_string *condition, zend_string *format, HashTable *expressions,
-                                     zval *callback, zend_string **registered_id)
+                                     zval *callback, const breakpoint_record **registered)
 {
 	zend_string *own_id = take_breakpoint_id(id);
 	if (own_id == nullptr) {
 		return FAILURE;
 	}
 	logpoint_record *logpoint = static_cast<logpoint_record *>(ecalloc(1, sizeof(logpoint_record)));
-	init_breakpoint_fields(&logpoint->breakpoint, own_id, path, line);
+	init_breakpoint_fields(&logpoint->breakpoint, LOGPOINT_KIND, own_id, path, line);
 	logpoint->level = zend_string_copy(level);
 	logpoint->format = zend_string_copy(format);
 	ZVAL_NULL(&logpoint->callback);
@@ -84,7 +84,7 @@ static zend_result register_logpoint(zend_string *id, const breakpoint_path *pat
 	logpoint->compiled_expressions = static_cast<compiled_code *>(
 		ecalloc(zend_hash_num_elements(logpoint->expressions) + 1, sizeof(compiled_code)));
 	file_breakpoint(MLDG_LOGPOINT(logpoints_by_id), MLDG_LOGPOINT(logpoints_by_file), &logpoint->breakpoint);
-	*registered_id = zend_string_copy(logpoint->breakpoint.id);
+	*registered = &logpoint->breakpoint;
 	return SUCCESS;
 }
 
@@ -96,10 +96,10 @@ static bool add_logpoint(zend_execute_data *execute_data, zend_string *filename,
 		return false;
 	}
 	breakpoint_path path = resolve_breakpoint_path(execute_data, filename, given.source_root);
-	zend_string *id = nullptr;
+	const breakpoint_record *registered = nullptr;
 	register_logpoint(given.id, &path, line, level, given.condition, format, given.expressions, given.callback,
-	                  &id);
-	return finish_registration(&path, id);
+	                  &registered);
+	return finish_registration(&path, registered);
 }
 
 ZEND_FUNCTION(moorlantern_debugger_add_logpoint)

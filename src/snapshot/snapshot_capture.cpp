@@ -231,11 +231,11 @@ static void evaluate_expressions(snapshot_record *snapshot, detached_copy *copy)
 	} ZEND_HASH_FOREACH_END();
 }
 
-static void capture_snapshot(zend_execute_data *frame, breakpoint_record *record)
+static bool capture_snapshot(zend_execute_data *frame, breakpoint_record *record)
 {
 	snapshot_record *snapshot = snapshot_of(record);
 	if (snapshot->fired) {
-		return;
+		return true;
 	}
 	/* First, so that nothing run during capture captures it again. */
 	snapshot->fired = true;
@@ -244,7 +244,9 @@ static void capture_snapshot(zend_execute_data *frame, breakpoint_record *record
 	capture_stackframes(frame, snapshot, copy);
 	evaluate_expressions(snapshot, copy);
 	end_detached_copy(copy);
+	const bool evaluated = Z_TYPE(snapshot->expression_errors) != IS_ARRAY;
 	deliver_snapshot(snapshot);
+	return evaluated;
 }
 
 ZEND_FUNCTION(moorlantern_debugger_snapshot)

@@ -52,14 +52,14 @@ static void destroy_snapshot(snapshot_record *snapshot)
 
 static zend_result register_snapshot(zend_string *id, const breakpoint_path *path, zend_long line,
                                      zend_string *condition, HashTable *expressions, zval *callback,
-                                     zend_long max_depth, zend_string **registered_id)
+                                     zend_long max_depth, const breakpoint_record **registered)
 {
 	zend_string *own_id = take_breakpoint_id(id);
 	if (own_id == nullptr) {
 		return FAILURE;
 	}
 	snapshot_record *snapshot = new_snapshot();
-	init_breakpoint_fields(&snapshot->breakpoint, own_id, path, line);
+	init_breakpoint_fields(&snapshot->breakpoint, SNAPSHOT_KIND, own_id, path, line);
 	snapshot->max_depth = max_depth;
 	if (accept_statements(&snapshot->breakpoint, condition, expressions, snapshot->expressions) == FAILURE) {
 		destroy_snapshot(snapshot);
@@ -69,7 +69,7 @@ static zend_result register_snapshot(zend_string *id, const breakpoint_path *pat
 		ZVAL_COPY(&snapshot->callback, callback);
 	}
 	file_breakpoint(MLDG_SNAPSHOT(snapshots_by_id), MLDG_SNAPSHOT(snapshots_by_file), &snapshot->breakpoint);
-	*registered_id = zend_string_copy(snapshot->breakpoint.id);
+	*registered = &snapshot->breakpoint;
 	return SUCCESS;
 }
 
@@ -87,10 +87,10 @@ static bool add_snapshot(zend_execute_data *execute_data, zend_string *filename,
 		return false;
 	}
 	breakpoint_path path = resolve_breakpoint_path(execute_data, filename, given.source_root);
-	zend_string *id = nullptr;
+	const breakpoint_record *registered = nullptr;
 	register_snapshot(given.id, &path, line, given.condition, given.expressions, given.callback,
-	                  read_max_depth(options), &id);
-	return finish_registration(&path, id);
+	                  read_max_depth(options), &registered);
+	return finish_registration(&path, registered);
 }
 
 ZEND_FUNCTION(moorlantern_debugger_add_snapshot)

@@ -74,15 +74,17 @@ static bool evaluate_contained(direct_node *form, zend_execute_data *frame, zval
 /* A condition that the quiet evaluator could not answer. One that fails
  * (has no form, throws, would run application code) is not met; what it
  * raises goes nowhere. */
-bool evaluate_condition_completely(zend_string *condition, compiled_code *code)
+bool evaluate_condition_completely(zend_string *condition, compiled_code *code, bool *failed)
 {
 	build_once(code, condition);
 	zend_execute_data *frame = breakpoint_scope_frame();
+	*failed = true;
 	if (code->direct == nullptr || frame == nullptr || EG(exception)) {
 		return false;
 	}
 	bool truth = false;
 	if (evaluate_truth_quietly(code->direct, frame, &truth)) {
+		*failed = false;
 		return truth; /* the first hit, which built the form */
 	}
 	error_containment contained;
@@ -95,6 +97,7 @@ bool evaluate_condition_completely(zend_string *condition, compiled_code *code)
 		zend_string_release(refusal);
 	}
 	discard_exception();
+	*failed = !evaluated;
 	return evaluated && truth;
 }
 

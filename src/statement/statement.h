@@ -53,7 +53,7 @@ zend_result evaluate_expression(zend_string *expression, compiled_code *code, zv
  * the application's values in it roots of the cycle collector, which
  * gc_status() would show. */
 void release_temporary(zval *value);
-bool evaluate_condition_completely(zend_string *condition, compiled_code *code);
+bool evaluate_condition_completely(zend_string *condition, compiled_code *code, bool *failed);
 /* The quiet evaluator of a condition (see statement_form.h). */
 bool evaluate_truth_quietly(direct_node *form, zend_execute_data *frame, bool *truth);
 

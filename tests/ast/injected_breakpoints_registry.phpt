@@ -1,9 +1,10 @@
 --TEST--
-The record of injected ids: what a compilation placed decides whether a later registration drops the file from the cache
+The record of placements: what the cached compilation made of a breakpoint decides whether a later registration drops the file from the cache
 --DESCRIPTION--
-A registration drops the file from the opcode cache unless the file's last
-compilation with breakpoints placed the registration's id; whether the file is
-still cached afterwards shows the answer.
+A registration drops the file from the opcode cache unless the file's cached
+compilation met the same breakpoint (kind, id and line): placed it, or found
+no statement to place it at. Whether the file is still cached afterwards
+shows the answer.
 --EXTENSIONS--
 opcache
 moorlantern_debugger
@@ -44,7 +45,7 @@ include $file;
 echo "after the file's next compilation:\n";
 echo "  snapshot x again: ", register('snapshot', 'x', 2), "\n";
 echo "  snapshot a again: ", register('snapshot', 'a', 2), "\n";
-echo "  x back before the first statement, where the cached code still has it: ", register('snapshot', 'x', 1), "\n";
+echo "  x back before the first statement, where the cached code has it at line 2: ", register('snapshot', 'x', 1), "\n";
 echo "  logpoint y: ", register('logpoint', 'y', 2), "\n";
 include $file;
 echo "after a compilation that placed y but not x:\n";
@@ -56,17 +57,17 @@ rmdir($dir);
 compiled without breakpoints, then snapshot a: dropped from the cache
 after a compilation that placed a:
   snapshot a again: kept in the cache
-  logpoint with id a: kept in the cache
+  logpoint with id a: dropped from the cache
   snapshot b, not in that compilation: dropped from the cache
 snapshot x before the first statement: dropped from the cache
 after a compilation that could not place x:
-  snapshot x again: dropped from the cache
+  snapshot x again: kept in the cache
   snapshot b (placed by the last compilation): kept in the cache
   x moves to a line it can be placed at: dropped from the cache
 after the file's next compilation:
   snapshot x again: kept in the cache
   snapshot a again: kept in the cache
-  x back before the first statement, where the cached code still has it: kept in the cache
+  x back before the first statement, where the cached code has it at line 2: dropped from the cache
   logpoint y: dropped from the cache
 after a compilation that placed y but not x:
-  snapshot x again: dropped from the cache
+  snapshot x again: kept in the cache

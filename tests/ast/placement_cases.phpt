@@ -88,4 +88,4 @@ at the next statement: before "sum 3"
   order: [continuation line] [at the next statement]
 first at a continuation line: before "sum 3"
 second at a continuation line: before "sum 3"
-  order: [second at a continuation line] [first at a continuation line]
+  order: [first at a continuation line] [second at a continuation line]

@@ -1,5 +1,5 @@
 --TEST--
-The eight functions with their argument information
+The nine functions with their argument information
 --EXTENSIONS--
 moorlantern_debugger
 --FILE--
@@ -24,4 +24,5 @@ moorlantern_debugger_list_snapshots(mixed ...$ignored): array, 0 required
 moorlantern_debugger_logpoint(mixed $logpointId, mixed ...$ignored): bool, 0 required
 moorlantern_debugger_add_logpoint(string $filename, int $line, string $logLevel, string $format, array $options = []): bool, 4 required
 moorlantern_debugger_list_logpoints(mixed ...$ignored): array, 0 required
+moorlantern_debugger_breakpoint_status(mixed ...$ignored): array, 0 required
 moorlantern_debugger_valid_statement(string $statement): bool, 1 required
