@@ -29,6 +29,9 @@ static placement_state state_of_outcome(const placement_outcome *outcome)
 	if (outcome->placed_line != 0) {
 		return placement_state::placed;
 	}
+	if (outcome->awaiting_compilation) {
+		return placement_state::awaiting_compilation;
+	}
 	return outcome->declares_ticks ? placement_state::declares_ticks : placement_state::no_statement;
 }
 
@@ -59,7 +62,7 @@ static placement_state find_placement(const breakpoint_record *record, placement
 
 static void add_breakpoint_status(zval *list, const breakpoint_record *record, const char *kind)
 {
-	placement_outcome outcome = {0, false, nullptr};
+	placement_outcome outcome = {0, false, false, nullptr};
 	const placement_state state = find_placement(record, &outcome);
 	zval entry;
 	array_init_size(&entry, 16);

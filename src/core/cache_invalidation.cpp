@@ -53,19 +53,12 @@ static zend_result invalidate_cached_file(zend_string *full_path)
 
 /* After a registration: the cached code of the file already has what its
  * last compilation made of this breakpoint (the trigger, or no place for
- * it), in every process of the server. Without a cache there is nothing to
- * drop, and the record is not looked at. */
+ * it), in every process of the server, or another process has dropped it
+ * for the breakpoint already. Without a cache there is nothing to drop, and
+ * the record is not looked at. */
 void invalidate_if_not_injected(zend_string *full_path, zend_string *key)
 {
-	if (!MLDG_CORE(opcache_enabled)) {
-		return;
+	if (MLDG_CORE(opcache_enabled) && claim_cache_drop(full_path, key)) {
+		invalidate_cached_file(full_path);
 	}
-	placement_outcome outcome;
-	if (find_cached_placement(full_path, key, &outcome) == cached_placement::found) {
-		if (outcome.function != nullptr) {
-			zend_string_release(outcome.function);
-		}
-		return;
-	}
-	invalidate_cached_file(full_path);
 }

@@ -161,9 +161,10 @@ zend_string *correct_memory_limit_message(int type, zend_string *message);
 /* What a compilation did with one breakpoint of its file, under the
  * breakpoint's placement key (see placement_key()). */
 struct placement_outcome {
-	uint32_t placed_line;  /* the line of the statement the trigger runs before; 0: not placed */
-	bool declares_ticks;   /* not placed: the file declares ticks */
-	zend_string *function; /* the code it runs in ("Class::method"...); null: the file's own code */
+	uint32_t placed_line;      /* the line of the statement the trigger runs before; 0: not placed */
+	bool declares_ticks;       /* not placed: the file declares ticks */
+	bool awaiting_compilation; /* not placed: a process dropped the file for it, and none has compiled it since */
+	zend_string *function;     /* the code it runs in ("Class::method"...); null: the file's own code */
 };
 
 /* "kind:line:id": a breakpoint's trigger in compiled code depends on all
@@ -180,6 +181,7 @@ void shared_placements_module_shutdown();
 bool shared_placements_available();
 bool store_shared_placements(zend_string *path, HashTable *outcomes, uint64_t *stamp);
 shared_lookup find_shared_placement(zend_string *path, zend_string *key, placement_outcome *into, uint64_t *stamp);
+shared_lookup find_or_mark_shared_drop(zend_string *path, zend_string *key, placement_outcome *into, uint64_t *stamp);
 struct shared_placements_figures {
 	size_t size;
 	uint32_t files, file_slots, entries_in_use, entry_count, stores_not_kept, clearings;
@@ -205,6 +207,10 @@ bool find_compiled_placement(zend_string *full_path, zend_string *key, bool *com
  * file but not the breakpoint, or not the file. */
 enum class cached_placement { unknown_file, not_in_file, found };
 cached_placement find_cached_placement(zend_string *full_path, zend_string *key, placement_outcome *into);
+/* Whether a registration must drop the file: its cached code has nothing of
+ * the breakpoint, and no other process dropped it for the breakpoint since
+ * the file was last stored (which this call notes, when it answers yes). */
+bool claim_cache_drop(zend_string *full_path, zend_string *key);
 
 /* Code-cache invalidation */
 bool opcache_available();

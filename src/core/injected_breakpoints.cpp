@@ -240,6 +240,7 @@ void record_placement_outcome(zend_string *full_path, zend_string *key, uint32_t
 	placement_outcome *outcome = static_cast<placement_outcome *>(emalloc(sizeof(placement_outcome)));
 	outcome->placed_line = placed_line;
 	outcome->declares_ticks = declares_ticks;
+	outcome->awaiting_compilation = false;
 	outcome->function = function;
 	zend_hash_update_ptr(outcomes, key, outcome);
 }
@@ -260,20 +261,11 @@ bool find_compiled_placement(zend_string *full_path, zend_string *key, bool *com
 	return true;
 }
 
-cached_placement find_cached_placement(zend_string *full_path, zend_string *key, placement_outcome *into)
+/* The process's own copy of the file's record, valid under the stamp when
+ * it matters. */
+static cached_placement find_process_copy(zend_string *full_path, zend_string *key, bool stamp_matters, uint64_t stamp,
+                                          placement_outcome *into)
 {
-	uint64_t stamp = 0;
-	bool stamp_matters = false;
-	if (shared_placements_available()) {
-		const shared_lookup answer = find_shared_placement(full_path, key, into, &stamp);
-		if (answer == shared_lookup::found) {
-			return cached_placement::found;
-		}
-		if (answer == shared_lookup::not_found) {
-			return cached_placement::not_in_file;
-		}
-		stamp_matters = true;
-	}
 	mutex_hold hold(process_copies_lock);
 	process_copy *copy = static_cast<process_copy *>(zend_hash_find_ptr(&process_copies, full_path));
 	if (copy == nullptr || (stamp_matters && copy->stamp != stamp)) {
@@ -288,4 +280,40 @@ cached_placement find_cached_placement(zend_string *full_path, zend_string *key,
 		? zend_string_init(ZSTR_VAL(outcome->function), ZSTR_LEN(outcome->function), 0)
 		: nullptr;
 	return cached_placement::found;
+}
+
+static cached_placement find_placement_in_record(zend_string *full_path, zend_string *key, placement_outcome *into,
+                                                 bool mark)
+{
+	uint64_t stamp = 0;
+	bool stamp_matters = false;
+	if (shared_placements_available()) {
+		const shared_lookup answer = mark ? find_or_mark_shared_drop(full_path, key, into, &stamp)
+						  : find_shared_placement(full_path, key, into, &stamp);
+		if (answer == shared_lookup::found) {
+			return cached_placement::found;
+		}
+		if (answer == shared_lookup::not_found) {
+			return cached_placement::not_in_file;
+		}
+		stamp_matters = true;
+	}
+	return find_process_copy(full_path, key, stamp_matters, stamp, into);
+}
+
+cached_placement find_cached_placement(zend_string *full_path, zend_string *key, placement_outcome *into)
+{
+	return find_placement_in_record(full_path, key, into, false);
+}
+
+bool claim_cache_drop(zend_string *full_path, zend_string *key)
+{
+	placement_outcome outcome;
+	if (find_placement_in_record(full_path, key, &outcome, true) != cached_placement::found) {
+		return true;
+	}
+	if (outcome.function != nullptr) {
+		zend_string_release(outcome.function);
+	}
+	return false;
 }

@@ -36,6 +36,7 @@ static_assert(sizeof(shared_entry) == 256, "entries fill 256 bytes");
 
 const uint8_t ENTRY_DECLARES_TICKS = 1;
 const uint8_t ENTRY_HAS_FUNCTION = 2;
+const uint8_t ENTRY_DROPPED = 4; /* not a compilation's: a process dropped the file for it */
 
 struct shared_file {
 	zend_ulong hash;
@@ -173,7 +174,8 @@ bool fill_entry(shared_entry *entry, zend_string *key, const placement_outcome *
 	std::memcpy(entry->text, ZSTR_VAL(key), ZSTR_LEN(key));
 	entry->key_length = static_cast<uint16_t>(ZSTR_LEN(key));
 	entry->placed_line = outcome->placed_line;
-	entry->flags = outcome->declares_ticks ? ENTRY_DECLARES_TICKS : 0;
+	entry->flags = (outcome->declares_ticks ? ENTRY_DECLARES_TICKS : 0)
+		| (outcome->awaiting_compilation ? ENTRY_DROPPED : 0);
 	entry->function_length = 0;
 	if (outcome->function != nullptr) {
 		/* a name that does not fit is cut: it only tells the user where */
@@ -216,6 +218,7 @@ void read_entry(const shared_entry *entry, placement_outcome *into)
 {
 	into->placed_line = entry->placed_line;
 	into->declares_ticks = (entry->flags & ENTRY_DECLARES_TICKS) != 0;
+	into->awaiting_compilation = (entry->flags & ENTRY_DROPPED) != 0;
 	into->function = (entry->flags & ENTRY_HAS_FUNCTION) != 0
 		? zend_string_init(entry->text + entry->key_length, entry->function_length, 0)
 		: nullptr;
@@ -312,11 +315,26 @@ bool store_shared_placements(zend_string *path, HashTable *outcomes, uint64_t *s
 	return kept;
 }
 
+static const shared_entry *find_entry(const shared_file *file, zend_string *key)
+{
+	for (uint32_t index = file->first_entry; index != 0; index = entries[index - 1].next) {
+		const shared_entry *entry = &entries[index - 1];
+		if (entry->key_length == ZSTR_LEN(key) && std::memcmp(entry->text, ZSTR_VAL(key), ZSTR_LEN(key)) == 0) {
+			return entry;
+		}
+	}
+	return nullptr;
+}
+
 /* What the record says of one breakpoint of the file: found (the outcome
  * filled, its function a new request string or null) or not; or, when the
  * file's last store was not kept here, shared_lookup::elsewhere with the
- * stamp under which a process's own copy is valid. */
-shared_lookup find_shared_placement(zend_string *path, zend_string *key, placement_outcome *into, uint64_t *stamp)
+ * stamp under which a process's own copy is valid. With `mark`, a
+ * breakpoint not found is noted as one the caller drops the file for, in
+ * the same hold of the lock: the other processes registering it at the same
+ * time then find it and do not drop the compilation that the first drop
+ * leads to. The next store of the file replaces the note. */
+static shared_lookup look_up(zend_string *path, zend_string *key, placement_outcome *into, uint64_t *stamp, bool mark)
 {
 	if (!take_lock()) {
 		*stamp = UINT64_MAX; /* matches no copy */
@@ -324,25 +342,45 @@ shared_lookup find_shared_placement(zend_string *path, zend_string *key, placeme
 	}
 	shared_lookup answer = shared_lookup::not_found;
 	shared_file *file = find_slot(path);
+	if (mark && file != nullptr && file->path_length == 0) {
+		file = add_slot(file, path);
+		if (file != nullptr) {
+			file->kept_here = 1;
+			file->stamp = ++region->stamp_counter;
+		}
+	}
 	if (file == nullptr || file->path_length == 0) {
 		*stamp = region->unslotted_stamp;
 		answer = shared_lookup::elsewhere;
 	} else if (!file->kept_here) {
 		*stamp = file->stamp;
 		answer = shared_lookup::elsewhere;
-	} else {
-		for (uint32_t index = file->first_entry; index != 0; index = entries[index - 1].next) {
-			const shared_entry *entry = &entries[index - 1];
-			if (entry->key_length == ZSTR_LEN(key)
-			    && std::memcmp(entry->text, ZSTR_VAL(key), ZSTR_LEN(key)) == 0) {
-				read_entry(entry, into);
-				answer = shared_lookup::found;
-				break;
-			}
+	} else if (const shared_entry *entry = find_entry(file, key)) {
+		read_entry(entry, into);
+		answer = shared_lookup::found;
+	} else if (mark) {
+		const uint32_t index = take_entry();
+		const placement_outcome dropped = {0, false, true, nullptr};
+		if (index != 0 && fill_entry(&entries[index - 1], key, &dropped)) {
+			entries[index - 1].next = file->first_entry;
+			file->first_entry = index;
+		} else if (index != 0) {
+			entries[index - 1].next = region->free_entry;
+			region->free_entry = index;
 		}
 	}
 	release_lock();
 	return answer;
+}
+
+shared_lookup find_shared_placement(zend_string *path, zend_string *key, placement_outcome *into, uint64_t *stamp)
+{
+	return look_up(path, key, into, stamp, false);
+}
+
+shared_lookup find_or_mark_shared_drop(zend_string *path, zend_string *key, placement_outcome *into, uint64_t *stamp)
+{
+	return look_up(path, key, into, stamp, true);
 }
 
 void describe_shared_placements(shared_placements_figures *figures)
