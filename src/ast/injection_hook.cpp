@@ -124,6 +124,7 @@ struct placement {
 	zend_ast *class_declaration;
 	zend_ast *property_name;
 	zend_ast *namespace_name;
+	zend_ast *function_outside_class; /* `function` where the class's body was entered */
 };
 
 static zend_result place_trigger_statement(zend_ast *node, placement *where);
@@ -383,11 +384,14 @@ static zend_result place_in_body(zend_ast *declaration, placement *where)
 static zend_result place_in_class(zend_ast *declaration, placement *where)
 {
 	zend_ast *outer = where->class_declaration;
+	zend_ast *outer_function = where->function_outside_class;
 	where->class_declaration = declaration;
+	where->function_outside_class = where->function;
 	if (place_trigger_statement(reinterpret_cast<zend_ast_decl *>(declaration)->child[2], where) == SUCCESS) {
 		return SUCCESS;
 	}
 	where->class_declaration = outer;
+	where->function_outside_class = outer_function;
 	return FAILURE;
 }
 
@@ -579,9 +583,14 @@ static zend_string *placed_function_name(const placement *where)
 	return smart_str_extract(&text);
 }
 
-/* The line of the statement the trigger runs before. */
+/* The line of the statement the trigger runs before. One among a class's
+ * declarations runs where the code around the class declares it: before
+ * the class's own line. */
 static uint32_t placed_line(const placement *where)
 {
+	if (where->class_declaration != nullptr && where->function == where->function_outside_class) {
+		return zend_ast_get_lineno(where->class_declaration);
+	}
 	zend_ast *statement = zend_ast_get_list(where->trigger)->child[1];
 	return statement != nullptr ? zend_ast_get_lineno(statement) : where->line;
 }

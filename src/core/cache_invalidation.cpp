@@ -34,31 +34,45 @@ bool opcache_available()
 	return present && on;
 }
 
-/* Drops the file from the opcode cache through the cache's own PHP function,
- * forcing it even when the file is unchanged on disk. */
-static zend_result invalidate_cached_file(zend_string *full_path)
+/* One of the cache's PHP functions on the file, its messages contained (a
+ * cache restricted by opcache.restrict_api warns): true when it returned
+ * true. */
+static bool call_cache_function(const char *name, size_t name_length, zend_string *full_path, bool force)
 {
-	if (!MLDG_CORE(opcache_enabled)) {
-		return FAILURE;
-	}
 	zval function_name, result, arguments[2];
-	ZVAL_STRINGL(&function_name, "opcache_invalidate", sizeof("opcache_invalidate") - 1);
+	ZVAL_STRINGL(&function_name, name, name_length);
 	ZVAL_STR(&arguments[0], full_path);
 	ZVAL_TRUE(&arguments[1]);
-	const zend_result called = call_user_function(nullptr, nullptr, &function_name, &result, 2, arguments);
+	error_containment contained;
+	contain_errors(&contained);
+	const zend_result called =
+		call_user_function(nullptr, nullptr, &function_name, &result, force ? 2 : 1, arguments);
+	discard_contained_errors(&contained);
+	const bool answer = called == SUCCESS && Z_TYPE(result) == IS_TRUE;
 	zval_ptr_dtor(&function_name);
 	zval_ptr_dtor(&result);
-	return called;
+	return answer;
 }
 
 /* After a registration: the cached code of the file already has what its
  * last compilation made of this breakpoint (the trigger, or no place for
  * it), in every process of the server, or another process has dropped it
- * for the breakpoint already. Without a cache there is nothing to drop, and
- * the record is not looked at. */
+ * for the breakpoint already (see claim_cache_drop()), and the cache still
+ * lacks the file. The file is dropped through the cache's own PHP function,
+ * forced even when the file is unchanged on disk. Without a cache there is
+ * nothing to drop, and the record is not looked at. */
 void invalidate_if_not_injected(zend_string *full_path, zend_string *key)
 {
-	if (MLDG_CORE(opcache_enabled) && claim_cache_drop(full_path, key)) {
-		invalidate_cached_file(full_path);
+	if (!MLDG_CORE(opcache_enabled)) {
+		return;
+	}
+	const cache_drop drop = claim_cache_drop(full_path, key);
+	/* A drop that another process noted may have missed the compilation
+	 * that the cache was storing at that moment: when the cache holds the
+	 * file, it holds code without the breakpoint. */
+	if (drop == cache_drop::needed
+	    || (drop == cache_drop::noted_elsewhere
+	        && call_cache_function(ZEND_STRL("opcache_is_script_cached"), full_path, false))) {
+		call_cache_function(ZEND_STRL("opcache_invalidate"), full_path, true);
 	}
 }

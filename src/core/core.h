@@ -208,9 +208,11 @@ bool find_compiled_placement(zend_string *full_path, zend_string *key, bool *com
 enum class cached_placement { unknown_file, not_in_file, found };
 cached_placement find_cached_placement(zend_string *full_path, zend_string *key, placement_outcome *into);
 /* Whether a registration must drop the file: its cached code has nothing of
- * the breakpoint, and no other process dropped it for the breakpoint since
- * the file was last stored (which this call notes, when it answers yes). */
-bool claim_cache_drop(zend_string *full_path, zend_string *key);
+ * the breakpoint (needed: this call notes the drop for the other
+ * processes), or another process noted a drop for it since the file was
+ * last stored, or the cached code has it. */
+enum class cache_drop { needed, noted_elsewhere, not_needed };
+cache_drop claim_cache_drop(zend_string *full_path, zend_string *key);
 
 /* Code-cache invalidation */
 bool opcache_available();

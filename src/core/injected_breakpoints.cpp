@@ -306,14 +306,14 @@ cached_placement find_cached_placement(zend_string *full_path, zend_string *key,
 	return find_placement_in_record(full_path, key, into, false);
 }
 
-bool claim_cache_drop(zend_string *full_path, zend_string *key)
+cache_drop claim_cache_drop(zend_string *full_path, zend_string *key)
 {
 	placement_outcome outcome;
 	if (find_placement_in_record(full_path, key, &outcome, true) != cached_placement::found) {
-		return true;
+		return cache_drop::needed;
 	}
 	if (outcome.function != nullptr) {
 		zend_string_release(outcome.function);
 	}
-	return false;
+	return outcome.awaiting_compilation ? cache_drop::noted_elsewhere : cache_drop::not_needed;
 }
