@@ -34,20 +34,18 @@ bool opcache_available()
 	return present && on;
 }
 
-/* One of the cache's PHP functions on the file, its messages contained (a
- * cache restricted by opcache.restrict_api warns): true when it returned
- * true. */
+/* One of the cache's PHP functions on the file: true when it returned true.
+ * A cache restricted by opcache.restrict_api warns the caller of the
+ * registration, which then knows why its breakpoints wait for a
+ * compilation. */
 static bool call_cache_function(const char *name, size_t name_length, zend_string *full_path, bool force)
 {
 	zval function_name, result, arguments[2];
 	ZVAL_STRINGL(&function_name, name, name_length);
 	ZVAL_STR(&arguments[0], full_path);
 	ZVAL_TRUE(&arguments[1]);
-	error_containment contained;
-	contain_errors(&contained);
 	const zend_result called =
 		call_user_function(nullptr, nullptr, &function_name, &result, force ? 2 : 1, arguments);
-	discard_contained_errors(&contained);
 	const bool answer = called == SUCCESS && Z_TYPE(result) == IS_TRUE;
 	zval_ptr_dtor(&function_name);
 	zval_ptr_dtor(&result);

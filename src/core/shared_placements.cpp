@@ -23,6 +23,7 @@
 namespace {
 
 const uint32_t ENTRY_TEXT = 243; /* the key, then the function's name */
+const uint32_t UNSLOTTED_BUCKETS = 512;
 
 struct shared_entry {
 	uint32_t next; /* index + 1 of the file's next entry; 0 ends the list */
@@ -49,9 +50,11 @@ struct shared_file {
 
 struct shared_header {
 	pthread_mutex_t lock;
-	uint64_t stamp_counter;   /* grows with every store and every clearing, never goes back */
-	uint64_t unslotted_stamp; /* of the last store of a file that got no slot */
-	uint32_t file_slots;      /* a power of two */
+	uint64_t stamp_counter; /* grows with every store and every clearing, never goes back */
+	/* of the last store of a file that got no slot, by a bucket of its
+	 * path's hash: files that share a bucket cost each other a compilation */
+	uint64_t unslotted_stamps[UNSLOTTED_BUCKETS];
+	uint32_t file_slots; /* a power of two */
 	uint32_t files_used;
 	uint32_t entry_count;
 	uint32_t entries_never_used; /* entries from this index on were never handed out */
@@ -75,7 +78,10 @@ void clear_region()
 	region->free_entry = 0;
 	region->path_area_used = 0;
 	std::memset(files, 0, sizeof(shared_file) * region->file_slots);
-	region->unslotted_stamp = ++region->stamp_counter;
+	const uint64_t stamp = ++region->stamp_counter;
+	for (uint64_t &bucket : region->unslotted_stamps) {
+		bucket = stamp;
+	}
 	region->clearings++;
 }
 
@@ -94,6 +100,11 @@ bool take_lock()
 void release_lock()
 {
 	pthread_mutex_unlock(&region->lock);
+}
+
+uint64_t &unslotted_stamp(zend_string *path)
+{
+	return region->unslotted_stamps[zend_string_hash_val(path) % UNSLOTTED_BUCKETS];
 }
 
 bool path_is(const shared_file *file, zend_string *path)
@@ -266,8 +277,8 @@ bool shared_placements_module_init(size_t bytes)
 	files = reinterpret_cast<shared_file *>(static_cast<char *>(memory) + header_bytes);
 	entries = reinterpret_cast<shared_entry *>(reinterpret_cast<char *>(files) + file_bytes);
 	path_area = reinterpret_cast<char *>(entries) + entry_bytes;
-	clear_region();
-	region->clearings = 0;
+	/* New anonymous pages are zero: an empty record, touched only as it
+	 * fills (a CLI process never touches most of it). */
 	return true;
 }
 
@@ -299,8 +310,9 @@ bool store_shared_placements(zend_string *path, HashTable *outcomes, uint64_t *s
 	}
 	bool kept = false;
 	if (file == nullptr) {
-		region->unslotted_stamp = ++region->stamp_counter;
-		*stamp = region->unslotted_stamp;
+		uint64_t &bucket = unslotted_stamp(path);
+		bucket = ++region->stamp_counter;
+		*stamp = bucket;
 		region->stores_not_kept++;
 	} else {
 		kept = store_entries(file, outcomes);
@@ -350,7 +362,7 @@ static shared_lookup look_up(zend_string *path, zend_string *key, placement_outc
 		}
 	}
 	if (file == nullptr || file->path_length == 0) {
-		*stamp = region->unslotted_stamp;
+		*stamp = unslotted_stamp(path);
 		answer = shared_lookup::elsewhere;
 	} else if (!file->kept_here) {
 		*stamp = file->stamp;
