@@ -345,7 +345,9 @@ static const shared_entry *find_entry(const shared_file *file, zend_string *key)
  * breakpoint not found is noted as one the caller drops the file for, in
  * the same hold of the lock: the other processes registering it at the same
  * time then find it and do not drop the compilation that the first drop
- * leads to. The next store of the file replaces the note. */
+ * leads to. The next store of the file replaces the note. A file never
+ * stored gets no note: it has no cached code to drop, and the status says
+ * that it was not compiled yet. */
 static shared_lookup look_up(zend_string *path, zend_string *key, placement_outcome *into, uint64_t *stamp, bool mark)
 {
 	if (!take_lock()) {
@@ -354,13 +356,6 @@ static shared_lookup look_up(zend_string *path, zend_string *key, placement_outc
 	}
 	shared_lookup answer = shared_lookup::not_found;
 	shared_file *file = find_slot(path);
-	if (mark && file != nullptr && file->path_length == 0) {
-		file = add_slot(file, path);
-		if (file != nullptr) {
-			file->kept_here = 1;
-			file->stamp = ++region->stamp_counter;
-		}
-	}
 	if (file == nullptr || file->path_length == 0) {
 		*stamp = unslotted_stamp(path);
 		answer = shared_lookup::elsewhere;

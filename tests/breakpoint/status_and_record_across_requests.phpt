@@ -22,8 +22,8 @@ $scripts = [
         <?php
         $options = ['snapshotId' => $_GET['id'], 'callback' => function () {}];
         $_GET['kind'] === 'snapshot'
-            ? moorlantern_debugger_add_snapshot('app.php', (int) $_GET['line'], $options)
-            : moorlantern_debugger_add_logpoint('app.php', (int) $_GET['line'], 'INFO', 'x', $options);
+            ? moorlantern_debugger_add_snapshot($_GET['file'], (int) $_GET['line'], $options)
+            : moorlantern_debugger_add_logpoint($_GET['file'], (int) $_GET['line'], 'INFO', 'x', $options);
         if ($_GET['include']) {
             include __DIR__ . '/app.php';
         }
@@ -39,6 +39,8 @@ $scripts = [
         PHP,
 ];
 $steps = [
+    ['snapshot', 3, 0, 'in a file never compiled', 'missing.php'],
+    ['snapshot', 3, 0, 'registered again', 'missing.php'],
     ['snapshot', 3, 1, 'compiled with it'],
     ['snapshot', 3, 0, 'registered again, file not included'],
     ['snapshot', 3, 1, 'registered again, file included'],
@@ -56,10 +58,11 @@ foreach ([['2M', 'bp'], ['0', 'bp'], ['64K', str_repeat('long', 80)]] as [$size,
     $server->opcacheStatus();
     $misses = fn () => $server->opcacheStatus()['opcache_statistics']['misses'];
     echo "record size $size, id of ", strlen($id), " bytes:\n";
-    $server->get('/page.php?' . http_build_query(['kind' => 'logpoint', 'id' => 'warm', 'line' => 0, 'include' => 0]));
+    $server->get('/page.php?' . http_build_query(['kind' => 'logpoint', 'id' => 'warm', 'line' => 0, 'include' => 0, 'file' => 'app.php']));
     $before = $misses();
-    foreach ($steps as [$kind, $line, $include, $label]) {
-        $status = $server->get('/page.php?' . http_build_query(compact('kind', 'id', 'line', 'include')));
+    foreach ($steps as $step) {
+        [$kind, $line, $include, $label, $file] = $step + [4 => 'app.php'];
+        $status = $server->get('/page.php?' . http_build_query(compact('kind', 'id', 'line', 'include', 'file')));
         $after = $misses();
         printf("  %-40s %s; %d compilation%s\n", "$label:", $status, $after - $before, $after - $before === 1 ? '' : 's');
         $before = $after;
@@ -70,6 +73,8 @@ foreach ([['2M', 'bp'], ['0', 'bp'], ['64K', str_repeat('long', 80)]] as [$size,
 ?>
 --EXPECT--
 record size 2M, id of 2 bytes:
+  in a file never compiled:                notCompiled, hits 0; 0 compilations
+  registered again:                        notCompiled, hits 0; 0 compilations
   compiled with it:                        placed before line 3, hits 1; 1 compilation
   registered again, file not included:     placed before line 3, hits 0; 0 compilations
   registered again, file included:         placed before line 3, hits 1; 0 compilations
@@ -83,6 +88,8 @@ record size 2M, id of 2 bytes:
   record: shared, 2097152 bytes: 4 of 6144 files, 1 of 4096 entries, 0 stores kept per process
 server log clean
 record size 0, id of 2 bytes:
+  in a file never compiled:                notCompiled, hits 0; 0 compilations
+  registered again:                        notCompiled, hits 0; 0 compilations
   compiled with it:                        placed before line 3, hits 1; 1 compilation
   registered again, file not included:     placed before line 3, hits 0; 0 compilations
   registered again, file included:         placed before line 3, hits 1; 0 compilations
@@ -96,6 +103,8 @@ record size 0, id of 2 bytes:
   record: kept per process
 server log clean
 record size 64K, id of 320 bytes:
+  in a file never compiled:                notCompiled, hits 0; 0 compilations
+  registered again:                        notCompiled, hits 0; 0 compilations
   compiled with it:                        placed before line 3, hits 1; 1 compilation
   registered again, file not included:     placed before line 3, hits 0; 0 compilations
   registered again, file included:         placed before line 3, hits 1; 0 compilations
