@@ -25,13 +25,17 @@ namespace Moorlantern\Agent;
  *       "p": {PID: {"t", "s", "l", "in", "r", "h"}, ...}}, ...}
  *
  * Folding is rare: when a process's file passes MAX_BYTES it is renamed to
- * PID-UNIQUE.full, and when a process starts a file, files idle for
- * IDLE_SECONDS are renamed so too; renamed files are folded into
- * folded.json, and deleted, once GRACE_SECONDS have passed since their last
- * write (a thread of the same process may still have been writing the line
- * it had begun). Renames, folds and deletions all happen under the lock of
- * folded.json, which readers hold shared while they read, and drop the
- * breakpoints that the breakpoints file no longer has.
+ * PID-UNIQUE.full and folded into folded.json, then deleted. When a process
+ * starts a file, files idle for IDLE_SECONDS are renamed so too. A renamed
+ * file that another process, or another thread of this one, may have been
+ * writing to is folded only once GRACE_SECONDS have passed since its last
+ * write, by the next fold; under threads a process renames its file again
+ * only once its last renamed file is folded. So each process has on disk
+ * its file and at most one renamed one, each about MAX_BYTES at most, and
+ * folded.json one entry per breakpoint. Renames, folds and deletions all
+ * happen under the lock of folded.json, which readers hold shared while
+ * they read, and drop the breakpoints that the breakpoints file no longer
+ * has.
  */
 final class StatusFolder
 {
@@ -112,19 +116,24 @@ final class StatusFolder
         $current = array_map(fn(Breakpoint $breakpoint): string => $breakpoint->statusKey(), $current);
         LockedFile::updateJson("$this->path/" . self::FOLDED, function (array $folded) use ($current, $full): array {
             $now = time();
-            if ($full !== null) {
-                @rename($full, $this->renamed($full));
-            }
+            $pid = getmypid();
             foreach (glob("$this->path/*.jsonl") ?: [] as $file) {
                 $mtime = @filemtime($file);
                 if ($mtime !== false && $now - $mtime > self::IDLE_SECONDS) {
                     @rename($file, $this->renamed($file));
                 }
             }
+            // Threads of this process may be writing to a file of its own
+            // that it renamed: it waits for its grace like the others. A
+            // process without threads has no other writer: folded at once.
+            if ($full !== null && !(PHP_ZTS && glob("$this->path/$pid-*.full"))) {
+                @rename($full, $this->renamed($full));
+            }
             foreach (glob("$this->path/*.full") ?: [] as $file) {
                 clearstatcache(true, $file);
                 $mtime = @filemtime($file);
-                if ($mtime === false || $now - $mtime < self::GRACE_SECONDS) {
+                $waits = PHP_ZTS || !str_starts_with(basename($file), "$pid-");
+                if ($mtime === false || $waits && $now - $mtime < self::GRACE_SECONDS) {
                     continue;
                 }
                 $folded = self::foldLines($folded, @file($file) ?: []);
