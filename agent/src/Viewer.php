@@ -84,12 +84,12 @@ final class Viewer
         };
     }
 
-    /** "1,203 hits, 0 fired: condition false", or each reason with its count when there are several. */
+    /** "1,203 hits, 0 fired: condition false" when one reason has them all, else each reason with its count. */
     private static function hits(array $counts): string
     {
         $out = self::count($counts['hits'], 'hit') . ', ' . number_format($counts['fired']) . ' fired';
         $unfired = array_filter(array_intersect_key($counts, self::UNFIRED));
-        if (count($unfired) === 1) {
+        if (count($unfired) === 1 && $counts['fired'] === 0) {
             return $out . ': ' . self::UNFIRED[array_key_first($unfired)];
         }
         foreach ($unfired as $name => $count) {
