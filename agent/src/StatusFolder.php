@@ -14,7 +14,7 @@ namespace Moorlantern\Agent;
  *
  *     {"t": TIME, "p": PID, "b": {"logpoint:ID FP": {"s": STATE, "l": LINE, "in": "Class::method",
  *       "r": RESOLVED, "h": HINT, "n": [hits, fired, conditionFalse, failed,
- *       skippedTime, skippedMemory, skippedFiring]}, ...}}
+ *       skippedTime, skippedMemory, skippedFiring, expressionFailed]}, ...}}
  *
  * FP names the breakpoint's definition (Breakpoint::fingerprint()), so that
  * an edited breakpoint counts afresh. folded.json holds the lines folded
@@ -43,8 +43,13 @@ final class StatusFolder
     public const IDLE_SECONDS = 600;
     public const GRACE_SECONDS = 2;
     public const PROCESSES = 64;
-    /** The order of the counts in "n", by the names of the extension's status. */
-    public const COUNTS = ['hits', 'fired', 'conditionFalse', 'failed', 'skippedTime', 'skippedMemory', 'skippedFiring'];
+    /**
+     * The order of the counts in "n", by the names of the extension's
+     * status; a count added later goes at the end, so that lines written
+     * before it still read the same.
+     */
+    public const COUNTS = ['hits', 'fired', 'conditionFalse', 'failed', 'skippedTime', 'skippedMemory', 'skippedFiring',
+        'expressionFailed'];
 
     private const FOLDED = 'folded.json';
 
@@ -178,7 +183,7 @@ final class StatusFolder
                 $counts = $report['n'] ?? null;
                 if (is_array($counts)) {
                     foreach (array_keys(self::COUNTS) as $i) {
-                        $entry['n'][$i] += (int) ($counts[$i] ?? 0);
+                        $entry['n'][$i] = ($entry['n'][$i] ?? 0) + (int) ($counts[$i] ?? 0);
                     }
                     if ($counts[0] ?? 0) {
                         $entry['hit'] = max($entry['hit'] ?? $time, $time);

@@ -7,7 +7,7 @@ namespace Moorlantern\Agent;
 final class Viewer
 {
     /** How an unfired hit is counted, by the name of its count. */
-    private const UNFIRED = ['conditionFalse' => 'condition false', 'failed' => 'failed (see expressionErrors)',
+    private const UNFIRED = ['conditionFalse' => 'condition false', 'failed' => 'condition failed',
         'skippedTime' => 'skipped: time budget', 'skippedMemory' => 'skipped: memory budget',
         'skippedFiring' => 'skipped: another breakpoint was firing'];
 
@@ -59,7 +59,8 @@ final class Viewer
         foreach ($elsewhere as $placement => $processes) {
             $out .= '; in ' . self::count($processes, 'other process', 'other processes') . ": $placement";
         }
-        $counts = array_combine(StatusFolder::COUNTS, $entry['n']);
+        $counts = array_combine(StatusFolder::COUNTS,
+            array_pad(array_slice($entry['n'], 0, count(StatusFolder::COUNTS)), count(StatusFolder::COUNTS), 0));
         if ($counts['hits'] > 0) {
             $out .= '; ' . self::hits($counts);
         } elseif ($latest['s'] === 'placed') {
@@ -80,6 +81,7 @@ final class Viewer
                 . (isset($report['h']) ? "; a compiled file with that name is {$report['h']}" : ''),
             'noStatement' => "not placed: line $breakpoint->line holds no statement",
             'awaitingCompilation' => 'not placed: waiting for its file to be compiled again',
+            'declaresTicks' => 'not placed: its file declares ticks',
             default => 'state ' . json_encode($report['s'] ?? null),
         };
     }
@@ -87,7 +89,9 @@ final class Viewer
     /** "1,203 hits, 0 fired: condition false" when one reason has them all, else each reason with its count. */
     private static function hits(array $counts): string
     {
-        $out = self::count($counts['hits'], 'hit') . ', ' . number_format($counts['fired']) . ' fired';
+        $out = self::count($counts['hits'], 'hit') . ', ' . number_format($counts['fired']) . ' fired'
+            . ($counts['expressionFailed'] > 0 ? ' (' . number_format($counts['expressionFailed'])
+                . ' with failed expressions, see expressionErrors)' : '');
         $unfired = array_filter(array_intersect_key($counts, self::UNFIRED));
         if (count($unfired) === 1 && $counts['fired'] === 0) {
             return $out . ': ' . self::UNFIRED[array_key_first($unfired)];

@@ -30,6 +30,7 @@ file_put_contents($config, json_encode(['breakpoints' => [
     ['type' => 'logpoint', 'id' => 'blank', 'file' => 'src/Article.php', 'line' => 3, 'format' => 'b'],
     ['type' => 'snapshot', 'id' => 'cached', 'file' => 'src/Article.php', 'line' => 5],
     ['type' => 'logpoint', 'id' => 'busy', 'file' => 'src/Article.php', 'line' => 20, 'format' => 'busy'],
+    ['type' => 'logpoint', 'id' => 'ticks', 'file' => 'src/Ticking.php', 'line' => 2, 'format' => 't'],
     ['type' => 'logpoint', 'id' => 'never', 'file' => 'src/Article.php', 'line' => 30, 'format' => 'n'],
     ['type' => 'logpoint', 'id' => 'refused', 'file' => 'src/Article.php', 'line' => 31, 'format' => 'r',
      'condition' => '$a++'],
@@ -44,8 +45,9 @@ $requests = [
         status_entry('logpoint', 'price', $article, 447, 'placed', ['conditionFalse' => 1000], 449, 'Article::view'),
         status_entry('snapshot', 'x', "$dir/current/src/X.php", 10, 'notCompiled'),
         status_entry('logpoint', 'blank', $article, 3, 'noStatement'),
+        status_entry('logpoint', 'ticks', "$dir/src/Ticking.php", 2, 'declaresTicks'),
         status_entry('snapshot', 'cached', $article, 5, 'awaitingCompilation'),
-        status_entry('logpoint', 'busy', $article, 20, 'placed', ['fired' => 3, 'skippedTime' => 27, 'failed' => 5], 20, '{closure}'),
+        status_entry('logpoint', 'busy', $article, 20, 'placed', ['fired' => 3, 'expressionFailed' => 2, 'skippedTime' => 27, 'failed' => 5], 20, '{closure}'),
         // Registered by someone else than the agent.
         status_entry('logpoint', 'foreign', $article, 9, 'placed', ['fired' => 1]),
     ],
@@ -81,7 +83,8 @@ logpoint price src/Article.php:447: placed before line 449 in Article::view; 1,2
 snapshot x current/src/X.php:10: not placed: no file %s/current/src/X.php has been compiled; a compiled file with that name is %s/releases/12/src/X.php; last seen T
 logpoint blank src/Article.php:3: not placed: line 3 holds no statement; last seen T
 snapshot cached src/Article.php:5: placed before line 6 in top-level code; in 2 other processes: not placed: waiting for its file to be compiled again; not hit; last seen T
-logpoint busy src/Article.php:20: placed before line 20 in {closure}; 38 hits, 4 fired, 5 failed (see expressionErrors), 27 skipped: time budget, 2 skipped: memory budget; last seen T
+logpoint busy src/Article.php:20: placed before line 20 in {closure}; 38 hits, 4 fired (2 with failed expressions, see expressionErrors), 5 condition failed, 27 skipped: time budget, 2 skipped: memory budget; last seen T
+logpoint ticks src/Ticking.php:2: not placed: its file declares ticks; last seen T
 logpoint never src/Article.php:30: not reported by any request yet
 logpoint refused src/Article.php:31: not reported by any request yet
 snapshot done src/Article.php:40: not reported by any request yet; captured 1 time, no longer registered
