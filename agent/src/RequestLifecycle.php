@@ -160,7 +160,7 @@ final class RequestLifecycle
             if (StatusReport::anyNotCompiled($entries)) {
                 $entries = StatusReport::addHints($entries, get_included_files());
             }
-            $this->statusFolder->append(StatusReport::line($now, getmypid(), $entries), $this->config->breakpoints);
+            $this->statusFolder->append(StatusReport::line($now, StatusFolder::processName(), $entries), $this->config->breakpoints);
         } catch (\Throwable $e) {
             $this->reportStatusFailure('writing the breakpoint status failed: ' . $e->getMessage());
         } finally {

@@ -7,12 +7,12 @@ namespace Moorlantern\Agent;
  * NAME.status.d/ beside the breakpoints file NAME.json: how each breakpoint
  * fares, from every request of every process.
  *
- * A request appends one line to its process's file PID.jsonl, in a single
- * write without a lock: its time, its pid and, by breakpoint, where the
+ * A request appends one line to its process's file HOST.PID.jsonl, in a single
+ * write without a lock: its time, its process and, by breakpoint, where the
  * extension placed it (or why not) and this request's counts when it was
  * hit:
  *
- *     {"t": TIME, "p": PID, "b": {"logpoint:ID FP": {"s": STATE, "l": LINE, "in": "Class::method",
+ *     {"t": TIME, "p": "HOST.PID", "b": {"logpoint:ID FP": {"s": STATE, "l": LINE, "in": "Class::method",
  *       "r": RESOLVED, "h": HINT, "n": [hits, fired, conditionFalse, failed,
  *       skippedTime, skippedMemory, skippedFiring, expressionFailed]}, ...}}
  *
@@ -22,20 +22,23 @@ namespace Moorlantern\Agent;
  * the latest report of each process (at most PROCESSES of them):
  *
  *     {"logpoint:ID FP": {"n": [...], "seen": TIME, "hit": TIME|null,
- *       "p": {PID: {"t", "s", "l", "in", "r", "h"}, ...}}, ...}
+ *       "p": {"HOST.PID": {"t", "s", "l", "in", "r", "h"}, ...}}, ...}
  *
  * Folding is rare: when a process's file passes MAX_BYTES it is renamed to
- * PID-UNIQUE.full and folded into folded.json, then deleted. When a process
- * starts a file, files idle for IDLE_SECONDS are renamed so too. A renamed
- * file that another process, or another thread of this one, may have been
- * writing to is folded only once GRACE_SECONDS have passed since its last
- * write, by the next fold; under threads a process renames its file again
- * only once its last renamed file is folded. So each process has on disk
- * its file and at most one renamed one, each about MAX_BYTES at most, and
- * folded.json one entry per breakpoint. Renames, folds and deletions all
- * happen under the lock of folded.json, which readers hold shared while
+ * HOST.PID.UNIQUE.full and folded into folded.json, then deleted. When a
+ * process starts a file, files idle for IDLE_SECONDS are renamed so too. A
+ * renamed file that another process, or another thread of this one, may
+ * have been writing to is folded only once GRACE_SECONDS have passed since
+ * its last write, by a later fold. So a process without threads has on
+ * disk its file alone, about MAX_BYTES at most; one with threads also the
+ * files it renamed in the last GRACE_SECONDS and not folded yet; and
+ * folded.json has one entry per breakpoint. Renames, folds and deletions
+ * all happen under the lock of folded.json, which readers hold shared while
  * they read, and drop the breakpoints that the breakpoints file no longer
  * has.
+ *
+ * Processes are named by host and pid, HOST.PID: servers that share the
+ * folder on a network volume do not mix their processes.
  */
 final class StatusFolder
 {
@@ -62,10 +65,16 @@ final class StatusFolder
         return new self(Config::beside($configPath, 'status.d'));
     }
 
+    /** HOST.PID, the host's name kept to letters, digits and "-". */
+    public static function processName(): string
+    {
+        return preg_replace('/[^A-Za-z0-9-]/', '_', (string) gethostname()) . '.' . getmypid();
+    }
+
     /** The file this process appends to. */
     public function processFile(): string
     {
-        return "$this->path/" . getmypid() . '.jsonl';
+        return "$this->path/" . self::processName() . '.jsonl';
     }
 
     /** This process has written a line in the current second (of $now) already. */
@@ -121,23 +130,23 @@ final class StatusFolder
         $current = array_map(fn(Breakpoint $breakpoint): string => $breakpoint->statusKey(), $current);
         LockedFile::updateJson("$this->path/" . self::FOLDED, function (array $folded) use ($current, $full): array {
             $now = time();
-            $pid = getmypid();
+            $mine = self::processName() . '.';
             foreach (glob("$this->path/*.jsonl") ?: [] as $file) {
                 $mtime = @filemtime($file);
                 if ($mtime !== false && $now - $mtime > self::IDLE_SECONDS) {
                     @rename($file, $this->renamed($file));
                 }
             }
-            // Threads of this process may be writing to a file of its own
-            // that it renamed: it waits for its grace like the others. A
-            // process without threads has no other writer: folded at once.
-            if ($full !== null && !(PHP_ZTS && glob("$this->path/$pid-*.full"))) {
+            if ($full !== null) {
                 @rename($full, $this->renamed($full));
             }
             foreach (glob("$this->path/*.full") ?: [] as $file) {
                 clearstatcache(true, $file);
                 $mtime = @filemtime($file);
-                $waits = PHP_ZTS || !str_starts_with(basename($file), "$pid-");
+                // Threads of this process may be writing to a file of its
+                // own that it renamed: it waits for its grace like the
+                // others'. A process without threads is its file's only writer.
+                $waits = PHP_ZTS || !str_starts_with(basename($file), $mine);
                 if ($mtime === false || $waits && $now - $mtime < self::GRACE_SECONDS) {
                     continue;
                 }
@@ -215,6 +224,6 @@ final class StatusFolder
 
     private function renamed(string $file): string
     {
-        return "$this->path/" . basename($file, '.jsonl') . '-' . bin2hex(random_bytes(4)) . '.full';
+        return "$this->path/" . basename($file, '.jsonl') . '.' . bin2hex(random_bytes(4)) . '.full';
     }
 }

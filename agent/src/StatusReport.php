@@ -99,10 +99,10 @@ final class StatusReport
         return $best;
     }
 
-    /** The line, JSON of the time, the pid and the entries, with its newline. */
-    public static function line(float $time, int $pid, array $entries): string
+    /** The line, JSON of the time, the process and the entries, with its newline. */
+    public static function line(float $time, string $process, array $entries): string
     {
-        return json_encode(['t' => round($time, 3), 'p' => $pid, 'b' => $entries],
+        return json_encode(['t' => round($time, 3), 'p' => $process, 'b' => $entries],
             JSON_UNESCAPED_SLASHES | JSON_UNESCAPED_UNICODE | JSON_INVALID_UTF8_SUBSTITUTE) . "\n";
     }
 }

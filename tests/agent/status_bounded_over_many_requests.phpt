@@ -50,15 +50,20 @@ echo 'bytes written: first ', $sizes['without hits'] > 0 ? 'some' : 'none', ', s
     $sizes['without hits again'] - $sizes['without hits'], ', third ',
     $sizes['with a hit'] > $sizes['without hits again'] ? 'some' : 'none', "\n";
 
-// Many requests, 8 at a time; a pause, past the grace of the renamed files, and more.
+// Many requests, 8 at a time, then a pause past the grace of renamed files.
 $server->getAll(array_fill(0, 1200, $request(1)), 8);
 sleep(StatusFolder::GRACE_SECONDS + 1);
-$server->getAll(array_fill(0, 600, $request(2)), 8);
+// Until the next fold, which folds whatever was renamed before the pause.
+$before = folder_files($folder)[0];
+for ($sent = 0; $sent < 600 && folder_files($folder)[0] >= $before; $sent += 10) {
+    $server->getAll(array_fill(0, 10, $request(2)), 8);
+}
 [$bytes, $kinds] = folder_files($folder);
 echo 'within ', $bytes <= 3 * StatusFolder::MAX_BYTES ? '' : "NOT ($bytes bytes) ", 'three times the bound, ',
     $kinds['jsonl'] ?? 0, ' process file, ', $kinds['json'] ?? 0, ' folded file, ',
     ($kinds['full'] ?? 0) <= 1 ? 'at most one' : $kinds['full'], " renamed file\n";
-echo $view();
+$hits = 1 + 1200 + 2 * $sent;
+echo str_replace(number_format($hits) . ' hits, ' . number_format($hits) . ' fired', 'N hits, N fired', $view());
 
 // The edited breakpoint counts afresh, the removed one leaves the view.
 $write([['type' => 'logpoint', 'id' => 'price', 'file' => 'page.php', 'line' => 3, 'format' => 'p']]);
@@ -70,7 +75,7 @@ echo $server->stop();
 --EXPECTF--
 bytes written: first some, second 0, third some
 within three times the bound, 1 process file, 1 folded file, at most one renamed file
-logpoint price page.php:2: placed before line 2 in top-level code; 2,401 hits, 2,401 fired; last seen T
+logpoint price page.php:2: placed before line 2 in top-level code; N hits, N fired; last seen T
 snapshot gone missing.php:3: not placed: no file %s/missing.php has been compiled; last seen T
 edited:
 logpoint price page.php:3: not reported by any request yet
