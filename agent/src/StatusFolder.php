@@ -137,7 +137,9 @@ final class StatusFolder
                     @rename($file, $this->renamed($file));
                 }
             }
-            if ($full !== null) {
+            // Another thread of this process may have renamed it since.
+            clearstatcache(true, $full ?? '');
+            if ($full !== null && @filesize($full) > self::MAX_BYTES) {
                 @rename($full, $this->renamed($full));
             }
             foreach (glob("$this->path/*.full") ?: [] as $file) {

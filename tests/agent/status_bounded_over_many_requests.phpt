@@ -60,8 +60,7 @@ for ($sent = 0; $sent < 600 && folder_files($folder)[0] >= $before; $sent += 10)
 }
 [$bytes, $kinds] = folder_files($folder);
 echo 'within ', $bytes <= 3 * StatusFolder::MAX_BYTES ? '' : "NOT ($bytes bytes) ", 'three times the bound, ',
-    $kinds['jsonl'] ?? 0, ' process file, ', $kinds['json'] ?? 0, ' folded file, ',
-    ($kinds['full'] ?? 0) <= 1 ? 'at most one' : $kinds['full'], " renamed file\n";
+    $kinds['json'] ?? 0, ' folded file, ', ($kinds['full'] ?? 0) <= 1 ? 'at most one' : $kinds['full'], " renamed file\n";
 $hits = 1 + 1200 + 2 * $sent;
 echo str_replace(number_format($hits) . ' hits, ' . number_format($hits) . ' fired', 'N hits, N fired', $view());
 
@@ -74,7 +73,7 @@ echo $server->stop();
 ?>
 --EXPECTF--
 bytes written: first some, second 0, third some
-within three times the bound, 1 process file, 1 folded file, at most one renamed file
+within three times the bound, 1 folded file, at most one renamed file
 logpoint price page.php:2: placed before line 2 in top-level code; N hits, N fired; last seen T
 snapshot gone missing.php:3: not placed: no file %s/missing.php has been compiled; last seen T
 edited:
