@@ -20,7 +20,7 @@ foreach (['static' => ['pm' => 'static'], 'ondemand, 2 requests a worker' => ['p
     $home = agent_shared_home();
     $config = "$home/var/breakpoints.json";
     $server = TestServer::start(['page.php' => "<?php\n\$GLOBALS['breakpoint_status'] = json_decode(\$_GET['s'], true);\necho 'ok';\n"],
-        ['auto_prepend_file' => "$home/tests/agent/fixtures/status_polyfill.php", 'moorlantern_agent.config' => $config,
+        ['disable_functions' => 'moorlantern_debugger_breakpoint_status', 'auto_prepend_file' => "$home/tests/agent/fixtures/status_polyfill.php", 'moorlantern_agent.config' => $config,
          'moorlantern_debugger.max_time' => 100000, 'moorlantern_debugger.max_time_percentage' => 1e9],
         'fpm', $options + ['workers' => 4]);
     file_put_contents($config, json_encode(['sourceRoot' => $server->docroot, 'breakpoints' => [

@@ -22,7 +22,7 @@ use Moorlantern\Agent\StatusFolder;
 $home = agent_shared_home();
 $config = "$home/var/breakpoints.json";
 $server = TestServer::start(['page.php' => "<?php\n\$GLOBALS['breakpoint_status'] = json_decode(\$_GET['s'] ?? '[]', true);\necho 'ok';\n"],
-    ['auto_prepend_file' => "$home/tests/agent/fixtures/status_polyfill.php", 'moorlantern_agent.config' => $config]);
+    ['disable_functions' => 'moorlantern_debugger_breakpoint_status', 'auto_prepend_file' => "$home/tests/agent/fixtures/status_polyfill.php", 'moorlantern_agent.config' => $config]);
 $page = "$server->docroot/page.php";
 $write = function (array $breakpoints) use ($config, $server): void {
     file_put_contents($config, json_encode(['sourceRoot' => $server->docroot, 'breakpoints' => $breakpoints]));

@@ -22,7 +22,7 @@ foreach ([2, 3, 4] as $n) {
     echo run_php('<?php
         set_error_handler(function (int $level, string $message): bool { echo "application handler: $message\n"; return true; });
         $GLOBALS["breakpoint_status"] = json_decode(getenv("FAKE_STATUS"), true);
-        require ' . var_export($app, true) . ';', ['auto_prepend_file' => __DIR__ . '/fixtures/status_polyfill.php',
+        require ' . var_export($app, true) . ';', ['disable_functions' => 'moorlantern_debugger_breakpoint_status', 'auto_prepend_file' => __DIR__ . '/fixtures/status_polyfill.php',
         'moorlantern_agent.config' => $config, 'moorlantern_debugger.max_time' => 100000]);
 }
 foreach (file("$dir/breakpoints.results.jsonl") as $line) {

@@ -67,7 +67,7 @@ foreach ($requests as $name => $statuses) {
         $GLOBALS["breakpoint_status"] = json_decode(getenv("FAKE_STATUS"), true);
         include ' . var_export("$dir/other/X.php", true) . ';
         include ' . var_export("$dir/releases/12/src/X.php", true) . ';
-        echo "ran\n";', ['auto_prepend_file' => __DIR__ . '/fixtures/status_polyfill.php',
+        echo "ran\n";', ['disable_functions' => 'moorlantern_debugger_breakpoint_status', 'auto_prepend_file' => __DIR__ . '/fixtures/status_polyfill.php',
         'moorlantern_agent.config' => $config]);
 }
 $files = glob("$dir/breakpoints.status.d/*.jsonl");
