@@ -131,6 +131,7 @@ final class StatusFolder
         LockedFile::updateJson("$this->path/" . self::FOLDED, function (array $folded) use ($current, $full): array {
             $now = time();
             $mine = self::processName() . '.';
+            clearstatcache();
             foreach (glob("$this->path/*.jsonl") ?: [] as $file) {
                 $mtime = @filemtime($file);
                 if ($mtime !== false && $now - $mtime > self::IDLE_SECONDS) {
@@ -138,12 +139,10 @@ final class StatusFolder
                 }
             }
             // Another thread of this process may have renamed it since.
-            clearstatcache(true, $full ?? '');
             if ($full !== null && @filesize($full) > self::MAX_BYTES) {
                 @rename($full, $this->renamed($full));
             }
             foreach (glob("$this->path/*.full") ?: [] as $file) {
-                clearstatcache(true, $file);
                 $mtime = @filemtime($file);
                 // Threads of this process may be writing to a file of its
                 // own that it renamed: it waits for its grace like the
