@@ -11,7 +11,9 @@ namespace Moorlantern\Agent;
  * Beside the breakpoints file NAME.json it keeps NAME.state.json (snapshots
  * already captured, rejections already reported: StateFile) and
  * NAME.status.log (what the agent has to say: a bad file, a rejected
- * breakpoint, a failed write: StatusLog). Nothing the agent does may stop or
+ * breakpoint, a failed write: StatusLog) and the folder NAME.status.d/ (how
+ * each breakpoint fares, from every request of every process:
+ * StatusFolder). Nothing the agent does may stop or
  * change the application: every failure ends up in the status log.
  */
 final class Agent

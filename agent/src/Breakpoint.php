@@ -31,6 +31,12 @@ final class Breakpoint
         return $this->type->value . ':' . $this->id;
     }
 
+    /** "type:id FINGERPRINT": the status folder keeps a definition's counts apart from an earlier one's. */
+    public function statusKey(): string
+    {
+        return $this->key() . ' ' . substr($this->fingerprint(), 0, 16);
+    }
+
     /** Identifies this definition: editing a breakpoint makes it a new one. */
     public function fingerprint(): string
     {

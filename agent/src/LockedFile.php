@@ -56,6 +56,27 @@ final class LockedFile
         return is_array($data) ? $data : [];
     }
 
+    /**
+     * Reads the JSON object kept in the file and passes it to $then, which
+     * runs while the shared lock is held: whatever changes under the file's
+     * exclusive lock stays as it is meanwhile.
+     */
+    public static function readJsonThen(string $path, callable $then): mixed
+    {
+        $handle = @fopen($path, 'rb');
+        if ($handle === false) {
+            return $then([]);
+        }
+        try {
+            flock($handle, LOCK_SH);
+            $data = json_decode((string) stream_get_contents($handle), true);
+            return $then(is_array($data) ? $data : []);
+        } finally {
+            flock($handle, LOCK_UN);
+            fclose($handle);
+        }
+    }
+
     /** Reads, changes and writes back the JSON object kept in the file, under one exclusive lock. */
     public static function updateJson(string $path, callable $change): array
     {

@@ -13,7 +13,10 @@ final class RequestLifecycle
 {
     /** @var array<string, Breakpoint> snapshots registered in this request, by id */
     private array $snapshots = [];
+    /** @var array<string, Breakpoint> every breakpoint registered in this request, by key */
+    private array $registered = [];
     private readonly ResultRecords $results;
+    private readonly StatusFolder $statusFolder;
 
     public function __construct(
         private readonly Config $config,
@@ -22,6 +25,7 @@ final class RequestLifecycle
         private readonly StatusLog $status,
     ) {
         $this->results = new ResultRecords($request, $config->limits);
+        $this->statusFolder = StatusFolder::beside($config->path);
     }
 
     /** How the results name the request: its URI, or the script on the command line. */
@@ -91,6 +95,7 @@ final class RequestLifecycle
             restore_error_handler();
         }
         if ($registered) {
+            $this->registered[$breakpoint->key()] = $breakpoint;
             if ($breakpoint->type === BreakpointType::Snapshot) {
                 $this->snapshots[$breakpoint->id] = $breakpoint;
             }
@@ -107,7 +112,10 @@ final class RequestLifecycle
         };
     }
 
-    /** At request end: the results go to the sink, captured snapshots to the state file. */
+    /**
+     * At request end: the results go to the sink, captured snapshots to the
+     * state file, how the breakpoints fared to the status folder.
+     */
     public function finish(): void
     {
         try {
@@ -126,6 +134,50 @@ final class RequestLifecycle
             }
         } catch (\Throwable $e) {
             $this->status->write('error', 'writing results failed: ' . $e->getMessage());
+        }
+        $this->reportStatus();
+    }
+
+    /**
+     * One line of this request's breakpoint status, in one write to this
+     * process's file: always when a breakpoint was hit; otherwise at most
+     * once a second per process, which is how fresh the states and the
+     * "last seen" of a process's breakpoints are. Warnings of the file
+     * functions go to a handler of the agent's, never the application's.
+     */
+    private function reportStatus(): void
+    {
+        if (!$this->registered || !function_exists('moorlantern_debugger_breakpoint_status')) {
+            return;
+        }
+        set_error_handler(static fn(): bool => true);
+        try {
+            $entries = StatusReport::entries(moorlantern_debugger_breakpoint_status(), $this->registered);
+            $now = microtime(true);
+            if ($entries === null || !StatusReport::hasHits($entries) && $this->statusFolder->wroteInSecondOf($now)) {
+                return;
+            }
+            if (StatusReport::anyNotCompiled($entries)) {
+                $entries = StatusReport::addHints($entries, get_included_files());
+            }
+            $this->statusFolder->append(StatusReport::line($now, StatusFolder::processName(), $entries), $this->config->breakpoints);
+        } catch (\Throwable $e) {
+            $this->reportStatusFailure('writing the breakpoint status failed: ' . $e->getMessage());
+        } finally {
+            restore_error_handler();
+        }
+    }
+
+    /** Said once, not in every request, while the folder stays as it is. */
+    private function reportStatusFailure(string $message): void
+    {
+        try {
+            $new = $this->state->claimReport('status', hash('sha256', $message));
+        } catch (\Throwable) {
+            $new = true;
+        }
+        if ($new) {
+            $this->status->write('error', $message);
         }
     }
 }
