@@ -50,8 +50,12 @@ foreach (file("$home/var/breakpoints.results.jsonl") as $line) {
         "\n";
 }
 echo file_exists("$home/var/breakpoints.status.log") ? file_get_contents("$home/var/breakpoints.status.log") : "no status messages\n";
-foreach (array_merge(glob("$home/agent/src/*"), glob("$home/var/*"), glob("$home/agent/*")) as $file) {
+// The agent's files, and the folder of its status beside the breakpoints file.
+foreach (array_merge(glob("$home/agent/src/*"), glob("$home/var/*.d/*"), glob("$home/var/*"), glob("$home/agent/*")) as $file) {
     is_file($file) && unlink($file);
+}
+foreach (glob("$home/var/*.d") as $folder) {
+    rmdir($folder);
 }
 rmdir("$home/agent/src"); rmdir("$home/agent"); rmdir("$home/var"); rmdir($home);
 ?>
