@@ -97,6 +97,7 @@ ZEND_FUNCTION(moorlantern_debugger_breakpoint_status)
 	}
 	array_init_size(return_value, zend_hash_num_elements(snapshots) + zend_hash_num_elements(logpoints));
 	const size_t memory_before = open_memory_limit_for_agent_call();
+	count_skipped_calls();
 	add_breakpoint_statuses(return_value, snapshots, "snapshot");
 	add_breakpoint_statuses(return_value, logpoints, "logpoint");
 	close_memory_limit_after_agent_call(memory_before);

@@ -125,6 +125,11 @@ struct placement {
 	zend_ast *property_name;
 	zend_ast *namespace_name;
 	zend_ast *function_outside_class; /* `function` where the class's body was entered */
+	/* the file's first `namespace Name;` statement (UINT32_MAX: none), and
+	 * whether more follow, found once per file: a file of many statements
+	 * is not searched again for each breakpoint */
+	uint32_t first_namespace_statement;
+	bool more_namespace_statements;
 };
 
 static zend_result place_trigger_statement(zend_ast *node, placement *where);
@@ -407,19 +412,46 @@ static zend_result place_in_namespace_block(zend_ast *node, placement *where)
 	return FAILURE;
 }
 
+static bool is_namespace_statement(const zend_ast *statement)
+{
+	return statement != nullptr && statement->kind == ZEND_AST_NAMESPACE && statement->child[1] == nullptr;
+}
+
+/* Fills where's first_namespace_statement and more_namespace_statements. */
+static void find_namespace_statements(zend_ast_list *file, placement *where)
+{
+	where->first_namespace_statement = UINT32_MAX;
+	where->more_namespace_statements = false;
+	for (uint32_t i = 0; i < file->children; i++) {
+		if (!is_namespace_statement(file->child[i])) {
+			continue;
+		}
+		if (where->first_namespace_statement != UINT32_MAX) {
+			where->more_namespace_statements = true;
+			return;
+		}
+		where->first_namespace_statement = i;
+	}
+}
+
 /* Before the trigger goes into or before the file's statement at `index`:
  * the namespace of that statement is that of the last `namespace Name;`
  * in front of it. */
 static void note_top_level_namespace(zend_ast_list *list, uint32_t index, placement *where)
 {
-	if (list != where->file) {
+	if (list != where->file || where->first_namespace_statement == UINT32_MAX) {
+		return;
+	}
+	if (!where->more_namespace_statements) {
+		where->namespace_name = index >= where->first_namespace_statement
+			? list->child[where->first_namespace_statement]->child[0]
+			: nullptr;
 		return;
 	}
 	where->namespace_name = nullptr;
 	for (uint32_t i = index < list->children ? index + 1 : list->children; i > 0; i--) {
-		zend_ast *statement = list->child[i - 1];
-		if (statement != nullptr && statement->kind == ZEND_AST_NAMESPACE && statement->child[1] == nullptr) {
-			where->namespace_name = statement->child[0];
+		if (is_namespace_statement(list->child[i - 1])) {
+			where->namespace_name = list->child[i - 1]->child[0];
 			return;
 		}
 	}
@@ -604,6 +636,8 @@ static void inject_breakpoints(zend_ast *root, zend_string *path, HashTable *lis
 {
 	zend_ast_list *file = zend_ast_get_list(root);
 	const uint32_t first_free = first_free_top_slot(file);
+	placement namespaces = {};
+	find_namespace_statements(file, &namespaces);
 	void *entry;
 	ZEND_HASH_FOREACH_PTR(list, entry) {
 		breakpoint_record *record = static_cast<breakpoint_record *>(entry);
@@ -617,6 +651,8 @@ static void inject_breakpoints(zend_ast *root, zend_string *path, HashTable *lis
 		                   nullptr,
 		                   nullptr,
 		                   nullptr};
+		where.first_namespace_statement = namespaces.first_namespace_statement;
+		where.more_namespace_statements = namespaces.more_namespace_statements;
 		zend_string *key = placement_key(record->kind, record->lineno, record->id);
 		if (place_trigger_statement(root, &where) == SUCCESS) {
 			record_placement_outcome(path, key, placed_line(&where), false, placed_function_name(&where));

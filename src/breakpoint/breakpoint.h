@@ -8,6 +8,18 @@
 #include "core/core.h"
 #include "statement/statement.h"
 
+/* What happened at a breakpoint's line in this request, for its status:
+ * every trigger call that reached the breakpoint counts once in one of the
+ * first six; expression_failed counts firings in which an expression
+ * failed (they count as fired). */
+struct breakpoint_counts {
+	zend_long fired, condition_false, condition_failed, skipped_time, skipped_memory, skipped_firing;
+	zend_long expression_failed;
+};
+
+/* Why a call was kept from its breakpoint. */
+enum skip_reason : uint8_t { SKIPPED_BY_TIME, SKIPPED_BY_MEMORY, SKIPPED_BY_FIRING };
+
 struct mld_breakpoint_globals {
 	double time_spent;              /* seconds spent in trigger calls this request */
 	uint64_t memory_used;           /* bytes of engine memory growth charged to breakpoints */
@@ -20,20 +32,18 @@ struct mld_breakpoint_globals {
 	bool time_budget_known;         /* time_budget_seconds is current: see over_time_budget() */
 	double time_budget_seconds;     /* time_budget() as of request figures time_budget_version */
 	uint64_t time_budget_version;
+	/* the run of skipped calls not yet added to their breakpoint's counts:
+	 * see count_skipped_calls() */
+	zend_string *skipped_id; /* borrowed, interned */
+	HashTable *skipped_records;
+	uint8_t skipped_reason; /* a skip_reason */
+	zend_long skipped_count;
+	bool skipped_fired_test;
 };
 #define MLDG_BREAKPOINT(v) MLD_G(breakpoint.v)
 
 void breakpoint_module_init(int module_type, int module_number);
 void breakpoint_request_init();
-
-/* What happened at a breakpoint's line in this request, for its status:
- * every trigger call that reached the breakpoint counts once in one of the
- * first six; expression_failed counts firings in which an expression
- * failed (they count as fired). */
-struct breakpoint_counts {
-	zend_long fired, condition_false, condition_failed, skipped_time, skipped_memory, skipped_firing;
-	zend_long expression_failed;
-};
 
 /* The kinds, as placement keys name them. */
 static const char SNAPSHOT_KIND = 's';
@@ -89,7 +99,9 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 zend_result call_agent_callback(zval *callback, zval *result, uint32_t argc, zval *argv);
 void report_callback_outcome(zend_result called, const char *warning);
 size_t open_memory_limit_for_agent_call();
-/* Appends the status of each breakpoint in a kind's table by id. */
+/* Appends the status of each breakpoint in a kind's table by id; the
+ * skipped calls are counted first. */
+void count_skipped_calls();
 void add_breakpoint_statuses(zval *list, HashTable *by_id, const char *kind);
 void close_memory_limit_after_agent_call(size_t memory_before);
 

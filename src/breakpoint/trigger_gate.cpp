@@ -100,6 +100,9 @@ void breakpoint_request_init()
 	MLDG_BREAKPOINT(raise_due_at) = 0;
 	MLDG_BREAKPOINT(firing) = false;
 	MLDG_BREAKPOINT(time_budget_known) = false;
+	MLDG_BREAKPOINT(skipped_id) = nullptr;
+	MLDG_BREAKPOINT(skipped_count) = 0;
+	MLDG_BREAKPOINT(skipped_records) = nullptr;
 }
 
 static void charge_time(double started)
@@ -119,12 +122,38 @@ static void hand_budget_to_guards(double started, uint64_t memory_before, uint64
 	                      budget_left > SIZE_MAX - memory_before ? SIZE_MAX : memory_before + budget_left);
 }
 
-/* A call that a budget, or another breakpoint firing, keeps from its
- * breakpoint still counts for the breakpoint's status: found without
- * parsing the arguments (the compiled call passes one interned string). A
- * snapshot that has fired has nothing more to skip. */
-static void count_skipped_call(zend_execute_data *execute_data, HashTable *records, bool fired_test,
-                               zend_long breakpoint_counts::*reason)
+/* Calls that a budget, or another breakpoint firing, keeps from their
+ * breakpoint still count for its status. Once a budget is spent every
+ * trigger call of the request takes this way, and most often the same one
+ * again and again (a loop): the calls are counted by runs of one id and one
+ * reason, and a run is added to its breakpoint when another begins or the
+ * status is read, so that a skipped call costs a comparison, not a lookup.
+ * The compiled call passes one interned string: a run is told by the
+ * string's address. A snapshot that has fired has nothing more to skip. */
+static void add_skipped_run()
+{
+	HashTable *records = MLDG_BREAKPOINT(skipped_records);
+	if (MLDG_BREAKPOINT(skipped_count) == 0 || records == nullptr) {
+		return;
+	}
+	breakpoint_record *record =
+		static_cast<breakpoint_record *>(zend_hash_find_ptr(records, MLDG_BREAKPOINT(skipped_id)));
+	if (record != nullptr && !(MLDG_BREAKPOINT(skipped_fired_test) && snapshot_of(record)->fired)) {
+		breakpoint_counts &counts = record->counts;
+		zend_long &count = MLDG_BREAKPOINT(skipped_reason) == SKIPPED_BY_TIME ? counts.skipped_time
+			: MLDG_BREAKPOINT(skipped_reason) == SKIPPED_BY_MEMORY        ? counts.skipped_memory
+										      : counts.skipped_firing;
+		count += MLDG_BREAKPOINT(skipped_count);
+	}
+	MLDG_BREAKPOINT(skipped_count) = 0;
+}
+
+void count_skipped_calls()
+{
+	add_skipped_run();
+}
+
+static void count_skipped_call(zend_execute_data *execute_data, HashTable *records, bool fired_test, skip_reason reason)
 {
 	if (ZEND_CALL_NUM_ARGS(execute_data) != 1) {
 		return;
@@ -133,9 +162,22 @@ static void count_skipped_call(zend_execute_data *execute_data, HashTable *recor
 	if (Z_TYPE_P(argument) != IS_STRING) {
 		return;
 	}
-	breakpoint_record *record = static_cast<breakpoint_record *>(zend_hash_find_ptr(records, Z_STR_P(argument)));
-	if (record != nullptr && !(fired_test && snapshot_of(record)->fired)) {
-		(record->counts.*reason)++;
+	zend_string *id = Z_STR_P(argument);
+	if (EXPECTED(id == MLDG_BREAKPOINT(skipped_id) && reason == MLDG_BREAKPOINT(skipped_reason)
+	             && records == MLDG_BREAKPOINT(skipped_records) && ZSTR_IS_INTERNED(id))) {
+		MLDG_BREAKPOINT(skipped_count)++;
+		return;
+	}
+	add_skipped_run();
+	MLDG_BREAKPOINT(skipped_id) = id;
+	MLDG_BREAKPOINT(skipped_reason) = reason;
+	MLDG_BREAKPOINT(skipped_records) = records;
+	MLDG_BREAKPOINT(skipped_fired_test) = fired_test;
+	MLDG_BREAKPOINT(skipped_count) = 1;
+	if (!ZSTR_IS_INTERNED(id)) {
+		/* a string of the caller's, which may go: counted at once */
+		add_skipped_run();
+		MLDG_BREAKPOINT(skipped_id) = nullptr;
 	}
 }
 
@@ -148,19 +190,23 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 		RETURN_FALSE;
 	}
 	if (UNEXPECTED(over_time_budget())) {
-		count_skipped_call(execute_data, records, fired_test, &breakpoint_counts::skipped_time);
+		count_skipped_call(execute_data, records, fired_test, SKIPPED_BY_TIME);
 		RETURN_FALSE;
 	}
 	if (UNEXPECTED(MLDG_BREAKPOINT(memory_used) > MLDG_BREAKPOINT(max_memory))) {
-		count_skipped_call(execute_data, records, fired_test, &breakpoint_counts::skipped_memory);
+		count_skipped_call(execute_data, records, fired_test, SKIPPED_BY_MEMORY);
 		RETURN_FALSE;
 	}
 	/* A breakpoint reached while another one fires (from a callback, or a
 	 * function that a condition or expression calls) would recurse without
 	 * bound: the budgets are only charged once a firing returns. */
 	if (UNEXPECTED(MLDG_BREAKPOINT(firing))) {
-		count_skipped_call(execute_data, records, fired_test, &breakpoint_counts::skipped_firing);
+		count_skipped_call(execute_data, records, fired_test, SKIPPED_BY_FIRING);
 		RETURN_FALSE;
+	}
+	/* A breakpoint may fire now: the skips before it are its past. */
+	if (UNEXPECTED(MLDG_BREAKPOINT(skipped_count) != 0)) {
+		add_skipped_run();
 	}
 	zend_string *id = nullptr;
 	ZEND_PARSE_PARAMETERS_START(1, 1)

@@ -24,8 +24,8 @@ extern "C" {
 #include "zend_extensions.h"
 }
 
-#include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 /* The size of the shared record, read once at module start. */
 static size_t shared_record_size = 0;
@@ -199,11 +199,28 @@ void injected_breakpoints_request_shutdown()
 	free_request_table(&MLDG_CORE(placed_breakpoints));
 }
 
+/* Made at every registration and placement: written by hand, as the C
+ * library's formatting costs more than the rest of a registration. */
 zend_string *placement_key(char kind, zend_long line, zend_string *id)
 {
-	char prefix[24];
-	const int length = std::snprintf(prefix, sizeof(prefix), "%c:%" PRIu32 ":", kind, static_cast<uint32_t>(line));
-	return zend_string_concat2(prefix, static_cast<size_t>(length), ZSTR_VAL(id), ZSTR_LEN(id));
+	char digits[16];
+	char *start = digits + sizeof(digits);
+	uint32_t rest = static_cast<uint32_t>(line);
+	do {
+		*--start = static_cast<char>('0' + rest % 10);
+		rest /= 10;
+	} while (rest != 0);
+	const size_t digit_count = static_cast<size_t>(digits + sizeof(digits) - start);
+	zend_string *key = zend_string_alloc(digit_count + 3 + ZSTR_LEN(id), 0);
+	char *out = ZSTR_VAL(key);
+	*out++ = kind;
+	*out++ = ':';
+	std::memcpy(out, start, digit_count);
+	out += digit_count;
+	*out++ = ':';
+	std::memcpy(out, ZSTR_VAL(id), ZSTR_LEN(id));
+	out[ZSTR_LEN(id)] = '\0';
+	return key;
 }
 
 /* A compilation of the file begins placing: what an earlier compilation in

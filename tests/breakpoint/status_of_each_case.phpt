@@ -78,7 +78,10 @@ require "$dir/ticks.php";
 moorlantern_debugger_add_logpoint('shop.php', 8, 'INFO', 'x', $root + $quiet + ['snapshotId' => 'registered after the compilation']);
 // Over the budgets: counted, not fired.
 ini_set('moorlantern_debugger.max_time', '0');
-$cart->total([5]);
+$cart->total([5, 6, 7]); // two breakpoints in turn
+foreach (range(1, 5) as $i) {
+    $cart->total([]); // one breakpoint over and over
+}
 ini_set('moorlantern_debugger.max_time', '100000');
 ini_set('moorlantern_debugger.max_memory', '0');
 $cart->total([5]);
@@ -112,11 +115,11 @@ after the includes:
   snapshot in a closure (shop.php:20): placed before line 20 in {closure}; hits 1, fired 1
   snapshot calls a breakpoint while firing (shop.php:23): placed before line 23 in top-level code; hits 1, fired 1
   snapshot in a loop (shop.php:17): placed before line 17 in Shop\tax; hits 2, fired 1, skippedFiring 1
-  logpoint in a loop (shop.php:10): placed before line 10 in Shop\Cart::total; hits 5, fired 2, conditionFalse 1, skippedTime 1, skippedMemory 1
+  logpoint in a loop (shop.php:10): placed before line 10 in Shop\Cart::total; hits 7, fired 2, conditionFalse 1, skippedTime 3, skippedMemory 1
   logpoint expression fails (shop.php:24): placed before line 24 in top-level code; hits 1, fired 1, expressionFailed 1
   logpoint condition fails (shop.php:25): placed before line 25 in top-level code; hits 1, failed 1
-  logpoint closing brace of a loop (shop.php:11): placed before line 10 in Shop\Cart::total; hits 5, fired 3, skippedTime 1, skippedMemory 1
-  logpoint closing brace of a class (shop.php:14): placed before line 12 in Shop\Cart::total; hits 3, fired 1, skippedTime 1, skippedMemory 1
+  logpoint closing brace of a loop (shop.php:11): placed before line 10 in Shop\Cart::total; hits 7, fired 3, skippedTime 3, skippedMemory 1
+  logpoint closing brace of a class (shop.php:14): placed before line 12 in Shop\Cart::total; hits 8, fired 1, skippedTime 6, skippedMemory 1
   logpoint before the first statement (shop.php:1): noStatement
   logpoint in a file that declares ticks (ticks.php:3): declaresTicks
   logpoint in a file never compiled (missing.php:3): notCompiled
