@@ -34,6 +34,7 @@ struct mld_breakpoint_globals {
 	uint64_t time_budget_version;
 	/* the run of skipped calls not yet added to their breakpoint's counts:
 	 * see count_skipped_calls() */
+	uintptr_t skipped_run;   /* see skipped_run_key(); 0: none */
 	zend_string *skipped_id; /* borrowed, interned */
 	HashTable *skipped_records;
 	uint8_t skipped_reason; /* a skip_reason */

@@ -103,6 +103,7 @@ void breakpoint_request_init()
 	MLDG_BREAKPOINT(skipped_id) = nullptr;
 	MLDG_BREAKPOINT(skipped_count) = 0;
 	MLDG_BREAKPOINT(skipped_records) = nullptr;
+	MLDG_BREAKPOINT(skipped_run) = 0;
 }
 
 static void charge_time(double started)
@@ -153,32 +154,49 @@ void count_skipped_calls()
 	add_skipped_run();
 }
 
-static void count_skipped_call(zend_execute_data *execute_data, HashTable *records, bool fired_test, skip_reason reason)
+/* What tells a run: the id string's address, whose three low bits are
+ * always clear, with the reason and the kind (the snapshots' table is the
+ * one with the fired test) in them: one comparison per call. */
+static inline uintptr_t skipped_run_key(const zend_string *id, bool fired_test, skip_reason reason)
 {
-	if (ZEND_CALL_NUM_ARGS(execute_data) != 1) {
+	return reinterpret_cast<uintptr_t>(id) | (static_cast<uintptr_t>(reason) << 1) | (fired_test ? 1 : 0);
+}
+
+/* A new run of skipped calls, or a call that cannot be told by its
+ * string's address. */
+static void start_skipped_run(zend_execute_data *execute_data, HashTable *records, bool fired_test, skip_reason reason)
+{
+	if (ZEND_CALL_NUM_ARGS(execute_data) != 1 || Z_TYPE_P(ZEND_CALL_ARG(execute_data, 1)) != IS_STRING) {
 		return;
 	}
-	zval *argument = ZEND_CALL_ARG(execute_data, 1);
-	if (Z_TYPE_P(argument) != IS_STRING) {
-		return;
-	}
-	zend_string *id = Z_STR_P(argument);
-	if (EXPECTED(id == MLDG_BREAKPOINT(skipped_id) && reason == MLDG_BREAKPOINT(skipped_reason)
-	             && records == MLDG_BREAKPOINT(skipped_records) && ZSTR_IS_INTERNED(id))) {
-		MLDG_BREAKPOINT(skipped_count)++;
-		return;
-	}
+	zend_string *id = Z_STR_P(ZEND_CALL_ARG(execute_data, 1));
 	add_skipped_run();
 	MLDG_BREAKPOINT(skipped_id) = id;
 	MLDG_BREAKPOINT(skipped_reason) = reason;
 	MLDG_BREAKPOINT(skipped_records) = records;
 	MLDG_BREAKPOINT(skipped_fired_test) = fired_test;
 	MLDG_BREAKPOINT(skipped_count) = 1;
+	MLDG_BREAKPOINT(skipped_run) = skipped_run_key(id, fired_test, reason);
 	if (!ZSTR_IS_INTERNED(id)) {
 		/* a string of the caller's, which may go: counted at once */
 		add_skipped_run();
 		MLDG_BREAKPOINT(skipped_id) = nullptr;
+		MLDG_BREAKPOINT(skipped_run) = 0;
 	}
+}
+
+/* The call goes on the current run when it is one more of the same: inline,
+ * as a loop past a budget takes this way at every pass. */
+static inline void count_skipped_call(zend_execute_data *execute_data, HashTable *records, bool fired_test,
+                                      skip_reason reason)
+{
+	const zval *argument = ZEND_CALL_ARG(execute_data, 1);
+	if (EXPECTED(ZEND_CALL_NUM_ARGS(execute_data) == 1 && Z_TYPE_P(argument) == IS_STRING
+	             && skipped_run_key(Z_STR_P(argument), fired_test, reason) == MLDG_BREAKPOINT(skipped_run))) {
+		MLDG_BREAKPOINT(skipped_count)++;
+		return;
+	}
+	start_skipped_run(execute_data, records, fired_test, reason);
 }
 
 void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
