@@ -17,7 +17,8 @@
 # wiki is installed there once and reused), MLD_POOL_REQUESTS (200),
 # MLD_POOL_WARMUP (48), MLD_POOL_CONCURRENCY (8), MLD_POOL_SERVERS
 # ("fpm apache"), MLD_POOL_SMALL_CACHE_REQUESTS (2400; 0 leaves out the
-# small-cache rows).
+# small-cache rows), MLD_POOL_PAGES (the paths requested, separated by
+# spaces).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rig=${MLD_POOL_RIG:-/tmp/mld-pool-rig}
@@ -45,6 +46,7 @@ run="$rig/run"
 bpfile="$rig/agent/breakpoints.json"
 pages=(/index.php/Main_Page "/index.php?title=Main_Page&action=history" /index.php/Special:Version
   /index.php/Special:RecentChanges /index.php/Special:AllPages "/api.php?action=query&meta=siteinfo&format=json")
+[ -z "${MLD_POOL_PAGES:-}" ] || read -r -a pages <<<"$MLD_POOL_PAGES"
 # A statement that every request runs, and a line before the first statement
 # of the same file (no statement to place a breakpoint at).
 every_request_file=includes/Setup.php
