@@ -87,6 +87,15 @@ if (isset($_GET['mldstatus']) && function_exists('moorlantern_debugger_breakpoin
   });
 }
 PHP
+  chown -R www-data:www-data "$rig/data" "$rig/agent" "$rig/logs" "$release/images" "$release/cache"
+  touch "$rig/.installed"
+}
+
+# The rig's own scripts in the wiki's folder: the opcode cache's counters
+# (served without the agent), the status of this request's breakpoints, and
+# a page that only the warm-up requests, with a logpoint, so that the agent
+# has loaded all of its classes before the counting starts.
+write_rig_scripts() {
   cat >"$release/mldcount.php" <<'PHP'
 <?php
 $s = opcache_get_status(false);
@@ -98,8 +107,11 @@ PHP
 echo json_encode(function_exists('moorlantern_debugger_breakpoint_status')
   ? moorlantern_debugger_breakpoint_status() : null, JSON_PRETTY_PRINT | JSON_UNESCAPED_SLASHES), "\n";
 PHP
-  chown -R www-data:www-data "$rig/data" "$rig/agent" "$rig/logs" "$release/images" "$release/cache"
-  touch "$rig/.installed"
+  cat >"$release/mldwarm.php" <<'PHP'
+<?php
+$warm = 1;
+echo "warm\n";
+PHP
 }
 
 free_port() {
@@ -137,15 +149,15 @@ INI
   } >"$dir/php.ini"
 }
 
-no_breakpoints() { printf '{"sourceRoot": "%s", "breakpoints": []}\n' "$current" >"$bpfile"; }
-# Logpoints (ID LINE ...) in the file every request runs; their path is
+# Logpoints (ID FILE LINE ...) besides the warm-up page's; their paths are
 # spelled through the deploy symlink.
 logpoints_at() {
-  local list="" sep=""
-  while [ $# -ge 2 ]; do
+  local list sep=", "
+  list='{"type": "logpoint", "id": "warm-up", "file": "mldwarm.php", "line": 3, "format": "warm"}'
+  while [ $# -ge 3 ]; do
     list+=$(printf '%s{"type": "logpoint", "id": "%s", "file": "%s", "line": %d, "format": "reached"}' \
-      "$sep" "$1" "$every_request_file" "$2")
-    sep=", "; shift 2
+      "$sep" "$1" "$2" "$3")
+    shift 3
   done
   printf '{"sourceRoot": "%s", "sink": "%s", "breakpoints": [%s]}\n' "$current" "$rig/agent/results.jsonl" "$list" >"$bpfile"
   chown www-data:www-data "$bpfile"
@@ -295,7 +307,8 @@ load() {
 
 # One row: SERVER BUILD-LABEL MODULE SCENARIO MAX-REQUESTS CACHE-MB BEFORE AFTER COUNT
 #   BEFORE, AFTER: what the breakpoints file holds from the start, and from
-#   after the warm-up on (none, logpoint, unplaceable).
+#   after the warm-up on (none, logpoint, unplaceable, both; always with the
+#   warm-up page's logpoint).
 scenario() {
   local server=$1 label=$2 so=$3 name=$4 max_requests=$5 memory=$6 before=$7 after=$8 count=$9
   local start end loaded misses restarts messages
@@ -305,7 +318,8 @@ scenario() {
   port=$(free_port)
   "start_$server" "$max_requests"
   wait_up
-  load "$warmup" >/dev/null
+  php8.2 -n "$root/bench/pool_driver.php" load "127.0.0.1:$port" "$warmup" "$concurrency" "${pages[@]}" \
+    /mldwarm.php >/dev/null
   sleep 0.3
   start=$(counters)
   rm -f "$rig/agent/results.jsonl"
@@ -332,10 +346,11 @@ scenario() {
 
 set_breakpoints() {
   case $1 in
-    none) no_breakpoints ;;
-    logpoint) logpoints_at every-request "$every_request_line" ;;
-    unplaceable) logpoints_at unplaceable "$unplaceable_line" ;;
-    both) logpoints_at every-request "$every_request_line" unplaceable "$unplaceable_line" ;;
+    none) logpoints_at ;;
+    logpoint) logpoints_at every-request "$every_request_file" "$every_request_line" ;;
+    unplaceable) logpoints_at unplaceable "$every_request_file" "$unplaceable_line" ;;
+    both) logpoints_at every-request "$every_request_file" "$every_request_line" \
+      unplaceable "$every_request_file" "$unplaceable_line" ;;
   esac
   # A new modification time even within the same second.
   touch -d "@$(($(date +%s) + ${bp_tick:=0}))" "$bpfile"
@@ -343,6 +358,7 @@ set_breakpoints() {
 }
 
 setup_wiki
+write_rig_scripts
 trap 'stop_fpm 2>/dev/null; stop_apache 2>/dev/null' EXIT
 
 scenario_number=1
@@ -355,7 +371,8 @@ for server in $servers; do
     label=${arg%%=*}; so=${arg#*=}
     [ "$label" != "$arg" ] || label=$(basename "$(dirname "$(dirname "$so")")")
     [ -f "$so" ] || { log "no module at $so"; exit 1; }
-    scenario "$server" "$label" "$so" "no breakpoints (floor)" 0 128 none none "$requests"
+    scenario "$server" "$label" "$so" "no change (floor)" 0 128 none none "$requests"
+    scenario "$server" "$label" "$so" "no change, $recycle (floor)" 25 128 none none "$requests"
     scenario "$server" "$label" "$so" "logpoint added after warm-up" 0 128 none logpoint "$requests"
     scenario "$server" "$label" "$so" "logpoint from the start, $recycle" 25 128 logpoint logpoint "$requests"
     scenario "$server" "$label" "$so" "unplaceable logpoint added after warm-up" 0 128 none unplaceable "$requests"
@@ -365,7 +382,7 @@ if [ "$small_cache_requests" -gt 0 ]; then
   for arg in "$@"; do
     label=${arg%%=*}; so=${arg#*=}
     [ "$label" != "$arg" ] || label=$(basename "$(dirname "$(dirname "$so")")")
-    scenario fpm "$label" "$so" "48 MB cache, no breakpoints" 0 48 none none "$small_cache_requests"
+    scenario fpm "$label" "$so" "48 MB cache, no change" 0 48 none none "$small_cache_requests"
     scenario fpm "$label" "$so" "48 MB cache, logpoint + unplaceable added after warm-up" 0 48 none both "$small_cache_requests"
   done
 fi
