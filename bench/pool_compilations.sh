@@ -78,11 +78,13 @@ setup_wiki() {
 # Added by the rig: the server name comes from the request (ports vary).
 $wgServer = WebRequest::detectServer();
 $wgShowExceptionDetails = true;
-# With ?mldstatus=1 the request notes what the debugger says of each
+# With ?mldstatus=1 (or while the agent folder holds a file named
+# record-status) the request notes what the debugger says of each
 # breakpoint, at its end.
-if (isset($_GET['mldstatus']) && function_exists('moorlantern_debugger_breakpoint_status')) {
+if ((isset($_GET['mldstatus']) || file_exists(__DIR__ . '/../../agent/record-status'))
+    && function_exists('moorlantern_debugger_breakpoint_status')) {
   register_shutdown_function(static function () {
-    file_put_contents(__DIR__ . '/../../agent/status.jsonl', json_encode(['pid' => getmypid(),
+    file_put_contents(__DIR__ . '/../../agent/status.jsonl', json_encode(['pid' => getmypid(), 'uri' => $_SERVER['REQUEST_URI'] ?? '', 'agentFiles' => count(preg_grep('~/agent/~', get_included_files())),
       'status' => moorlantern_debugger_breakpoint_status()], JSON_UNESCAPED_SLASHES) . "\n", FILE_APPEND | LOCK_EX);
   });
 }
@@ -129,7 +131,7 @@ write_php_ini() {
   mkdir -p "$dir"
   {
     for e in pdo pdo_sqlite sqlite3 mbstring intl dom xml xmlreader xmlwriter simplexml ctype fileinfo iconv \
-      tokenizer posix apcu; do echo "extension=$e"; done
+      tokenizer posix ${MLD_POOL_APCU-apcu}; do echo "extension=$e"; done
     cat <<INI
 zend_extension=opcache
 extension=$so
@@ -180,6 +182,18 @@ listen.mode = 0666
 pm = static
 pm.max_children = $workers
 pm.max_requests = $max_requests
+; The counters' own pool, without the agent. (A PHP_VALUE sent by the web
+; server would stay set in the worker for its later requests.)
+[counters]
+user = www-data
+group = www-data
+listen = $run/fpm-counters.sock
+listen.owner = www-data
+listen.group = www-data
+listen.mode = 0666
+pm = static
+pm.max_children = 1
+php_admin_value[auto_prepend_file] = none
 CONF
   cat >"$run/nginx.conf" <<CONF
 daemon on;
@@ -200,8 +214,7 @@ http {
     location = /mldcount.php {
       include /etc/nginx/fastcgi_params;
       fastcgi_param SCRIPT_FILENAME \$document_root\$fastcgi_script_name;
-      fastcgi_param PHP_VALUE "auto_prepend_file=";
-      fastcgi_pass unix:$run/fpm.sock;
+      fastcgi_pass unix:$run/fpm-counters.sock;
     }
     location ~ ^(.+?\.php)(/.*)?$ {
       include /etc/nginx/fastcgi_params;
