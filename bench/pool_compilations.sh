@@ -116,10 +116,12 @@ echo "warm\n";
 PHP
 }
 
+# A port below the range the system takes clients' ports from, in no use.
 free_port() {
-  local port
-  for port in $(shuf -i 20000-40000 -n 50); do
-    ss -ltnH "sport = :$port" | grep -q . || { echo "$port"; return; }
+  local port low
+  low=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range)
+  for port in $(shuf -i 20000-$((low - 1)) -n 50); do
+    ss -tanH "sport = :$port" | grep -q . || { echo "$port"; return; }
   done
   return 1
 }
