@@ -15,7 +15,8 @@
 #
 # Settings (environment): MLD_POOL_RIG (rig folder, /tmp/mld-pool-rig; the
 # wiki is installed there once and reused), MLD_POOL_REQUESTS (200),
-# MLD_POOL_WARMUP (48), MLD_POOL_CONCURRENCY (8), MLD_POOL_SERVERS
+# MLD_POOL_WARMUP (48), MLD_POOL_CONCURRENCY (8), MLD_POOL_BATCH (50: the
+# counters are read after each batch of requests), MLD_POOL_SERVERS
 # ("fpm apache"), MLD_POOL_SMALL_CACHE_REQUESTS (2400; 0 leaves out the
 # small-cache rows), MLD_POOL_PAGES (the paths requested, separated by
 # spaces).
@@ -27,6 +28,7 @@ warmup=${MLD_POOL_WARMUP:-48}
 concurrency=${MLD_POOL_CONCURRENCY:-8}
 servers=${MLD_POOL_SERVERS:-"fpm apache"}
 small_cache_requests=${MLD_POOL_SMALL_CACHE_REQUESTS:-2400}
+batch_size=${MLD_POOL_BATCH:-50}
 workers=8
 [ $# -ge 1 ] || { sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 
@@ -316,6 +318,10 @@ wait_up() {
 counters() { php8.2 -n "$root/bench/pool_driver.php" get "127.0.0.1:$port" /mldcount.php; }
 field() { php8.2 -n -r '$a = json_decode($argv[1], true); echo $a[$argv[2]];' "$1" "$2"; }
 
+restarts_of() {
+  echo $(($(field "$1" oom_restarts) + $(field "$1" hash_restarts) + $(field "$1" manual_restarts)))
+}
+
 load() {
   php8.2 -n "$root/bench/pool_driver.php" load "127.0.0.1:$port" "$1" "$concurrency" "${pages[@]}"
 }
@@ -339,9 +345,28 @@ scenario() {
   start=$(counters)
   rm -f "$rig/agent/results.jsonl"
   set_breakpoints "$after"
-  loaded=$(load "$count")
-  sleep 0.3
-  end=$(counters)
+  # In batches, reading the counters after each: a restart of the cache sets
+  # its miss counter back to 0, so a batch with a restart counts the misses
+  # since the restart only, and the total is then a lower bound ("≥").
+  local sent=0 batch done=0 failed=0 previous=$start now bound=""
+  misses=0
+  while [ "$sent" -lt "$count" ]; do
+    batch=$((count - sent < batch_size ? count - sent : batch_size))
+    loaded=$(load "$batch")
+    sent=$((sent + batch))
+    done=$((done + $(echo "$loaded" | awk '{print $2}')))
+    failed=$((failed + $(echo "$loaded" | awk '{print $4}')))
+    [ "$sent" -lt "$count" ] || sleep 0.3
+    now=$(counters)
+    if [ "$(restarts_of "$now")" -gt "$(restarts_of "$previous")" ]; then
+      misses=$((misses + $(field "$now" misses)))
+      bound="≥ "
+    else
+      misses=$((misses + $(field "$now" misses) - $(field "$previous" misses)))
+    fi
+    previous=$now
+  done
+  end=$now
   messages=0
   [ ! -f "$rig/agent/results.jsonl" ] || messages=$(wc -l <"$rig/agent/results.jsonl")
   # What the status function says in MediaWiki requests, one per worker or so.
@@ -352,11 +377,9 @@ scenario() {
   cp "$rig/agent/status.jsonl" "$rig/status/$server-$label-$scenario_number.jsonl" 2>/dev/null || true
   scenario_number=$((scenario_number + 1))
   "stop_$server"
-  misses=$(($(field "$end" misses) - $(field "$start" misses)))
-  restarts=$(($(field "$end" oom_restarts) + $(field "$end" hash_restarts) + $(field "$end" manual_restarts) \
-    - $(field "$start" oom_restarts) - $(field "$start" hash_restarts) - $(field "$start" manual_restarts)))
-  printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$server" "$name" "$label" "$misses" "$restarts" \
-    "$(echo "$loaded" | awk '{print $2}')" "$(echo "$loaded" | awk '{print $4}')" "$messages"
+  restarts=$(($(restarts_of "$end") - $(restarts_of "$start")))
+  printf '| %s | %s | %s | %s%s | %s | %s | %s | %s |\n' "$server" "$name" "$label" "$bound" "$misses" "$restarts" \
+    "$done" "$failed" "$messages"
 }
 
 set_breakpoints() {
