@@ -39,6 +39,12 @@ build_for() {
   fi
 }
 
+# bench/pool_compilations.sh's section is measured apart: it is kept.
+pool_section=""
+if [ -f "$root/bench/RESULTS.md" ]; then
+  pool_section=$(sed -n '/^## Compilations across a pool/,$p' "$root/bench/RESULTS.md")
+fi
+
 tables=()
 for version in $versions; do
   build="$root/bench/build/$version"
@@ -74,5 +80,9 @@ done
     echo
     cat "$table"
   done
+  if [ -n "$pool_section" ]; then
+    echo
+    printf '%s\n' "$pool_section"
+  fi
 } >"$root/bench/RESULTS.md"
 echo "[bench] written to bench/RESULTS.md"
