@@ -5,7 +5,10 @@ The workers share the opcode cache and the record of which breakpoint ids
 each cached file carries: the first worker that registers a new breakpoint
 drops the file and compiles it with the call, the others find the call in
 the cache. A worker that replaces a recycled one has registered nothing
-before and compiles nothing either. compilations_across_prefork_pool.phpt
+before and compiles nothing either. A breakpoint that the compilation
+could not place (ticks.php declares ticks) costs its one compilation too,
+and none after: the record says it was not placed, which a worker does not
+take for a compilation that lacks it. compilations_across_prefork_pool.phpt
 prints the same figures where the record is not shared.
 --EXTENSIONS--
 opcache
@@ -27,6 +30,8 @@ prefork, timestamps validated:
   same again: 4 workers: 4 fired, 0 compiled
   moved to another line, new id: 4 workers: 4 fired, 1 compiled
   moved one again: 4 workers: 4 fired, 0 compiled
+  in a file with ticks, not placed: 4 workers: 4 missed, 1 compiled
+  not placed again: 4 workers: 4 missed, 0 compiled
   workers: 4
   server log clean
 prefork, timestamps not validated:
@@ -34,6 +39,8 @@ prefork, timestamps not validated:
   same again: 4 workers: 4 fired, 0 compiled
   moved to another line, new id: 4 workers: 4 fired, 1 compiled
   moved one again: 4 workers: 4 fired, 0 compiled
+  in a file with ticks, not placed: 4 workers: 4 missed, 1 compiled
+  not placed again: 4 workers: 4 missed, 0 compiled
   workers: 4
   server log clean
 prefork, tracing JIT:
@@ -41,6 +48,8 @@ prefork, tracing JIT:
   same again: 4 workers: 4 fired, 0 compiled
   moved to another line, new id: 4 workers: 4 fired, 1 compiled
   moved one again: 4 workers: 4 fired, 0 compiled
+  in a file with ticks, not placed: 4 workers: 4 missed, 1 compiled
+  not placed again: 4 workers: 4 missed, 0 compiled
   workers: 4
   server log clean
 prefork, 2 connections a child:
@@ -48,5 +57,7 @@ prefork, 2 connections a child:
   same again: 4 workers: 4 fired, 0 compiled
   moved to another line, new id: 4 workers: 4 fired, 1 compiled
   moved one again: 4 workers: 4 fired, 0 compiled
+  in a file with ticks, not placed: 4 workers: 4 missed, 1 compiled
+  not placed again: 4 workers: 4 missed, 0 compiled
   workers: %d
   server log clean

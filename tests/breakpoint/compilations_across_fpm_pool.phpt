@@ -8,7 +8,10 @@ worker's own: 3 to 8 when a breakpoint is added or moved (each worker drops
 the file it finds without its call, and may drop another's fresh
 compilation), 0 to 2 when it is repeated (a worker whose request found
 another's compilation did not record it), and about one a new worker when
-the workers are recycled; the goal is 1 for a change and 0 otherwise.
+the workers are recycled, and in ticks.php, where no breakpoint is placed,
+3 or 4 for every round (each worker takes the compilation without its
+breakpoint for one that lacks it); the goal is 1 for a change and 0
+otherwise.
 --EXTENSIONS--
 opcache
 moorlantern_debugger
@@ -28,6 +31,8 @@ fpm, timestamps validated:
   same again: 4 workers: 4 fired, %d compiled
   moved to another line, new id: 4 workers: 4 fired, %d compiled
   moved one again: 4 workers: 4 fired, %d compiled
+  in a file with ticks, not placed: 4 workers: 4 missed, %d compiled
+  not placed again: 4 workers: 4 missed, %d compiled
   workers: 4
   server log clean
 fpm, timestamps not validated:
@@ -35,6 +40,8 @@ fpm, timestamps not validated:
   same again: 4 workers: 4 fired, %d compiled
   moved to another line, new id: 4 workers: 4 fired, %d compiled
   moved one again: 4 workers: 4 fired, %d compiled
+  in a file with ticks, not placed: 4 workers: 4 missed, %d compiled
+  not placed again: 4 workers: 4 missed, %d compiled
   workers: 4
   server log clean
 fpm, tracing JIT:
@@ -42,6 +49,8 @@ fpm, tracing JIT:
   same again: 4 workers: 4 fired, %d compiled
   moved to another line, new id: 4 workers: 4 fired, %d compiled
   moved one again: 4 workers: 4 fired, %d compiled
+  in a file with ticks, not placed: 4 workers: 4 missed, %d compiled
+  not placed again: 4 workers: 4 missed, %d compiled
   workers: 4
   server log clean
 fpm, ondemand, 2 requests a worker:
@@ -49,5 +58,7 @@ fpm, ondemand, 2 requests a worker:
   same again: 4 workers: 4 fired, %d compiled
   moved to another line, new id: 4 workers: 4 fired, %d compiled
   moved one again: 4 workers: 4 fired, %d compiled
+  in a file with ticks, not placed: 4 workers: 4 missed, %d compiled
+  not placed again: 4 workers: 4 missed, %d compiled
   workers: %d
   server log clean
