@@ -2,9 +2,9 @@
 A breakpoint change costs one compilation of its file for Apache's prefork children, a repeat or a new worker none
 --DESCRIPTION--
 The workers share the opcode cache and the record of which breakpoint ids
-each cached file carries: the first worker that registers a new breakpoint
-drops the file and compiles it with the call, the others find the call in
-the cache. A worker that replaces a recycled one has registered nothing
+each cached file carries: the worker that registers a new breakpoint first
+(one request, before one to each worker) drops the file and compiles it
+with the call, the others find the call in the cache. A worker that replaces a recycled one has registered nothing
 before and compiles nothing either. A breakpoint that the compilation
 could not place (ticks.php declares ticks) costs its one compilation too,
 and none after: the record says it was not placed, which a worker does not
@@ -22,42 +22,42 @@ if (!pool_record_shared()) die('skip the workers keep their own record of the br
 --FILE--
 <?php
 require __DIR__ . '/../support/pool_breakpoint.inc';
-pool_change_compilations('prefork');
+pool_change_compilations('prefork', true);
 ?>
 --EXPECTF--
 prefork, timestamps validated:
-  added: 4 workers: 4 fired, 1 compiled
-  same again: 4 workers: 4 fired, 0 compiled
-  moved to another line, new id: 4 workers: 4 fired, 1 compiled
-  moved one again: 4 workers: 4 fired, 0 compiled
-  in a file with ticks, not placed: 4 workers: 4 missed, 1 compiled
-  not placed again: 4 workers: 4 missed, 0 compiled
+  added: one worker fired, then 4 workers: 4 fired, 1 compiled
+  same again: one worker fired, then 4 workers: 4 fired, 0 compiled
+  moved to another line, new id: one worker fired, then 4 workers: 4 fired, 1 compiled
+  moved one again: one worker fired, then 4 workers: 4 fired, 0 compiled
+  in a file with ticks, not placed: one worker missed, then 4 workers: 4 missed, 1 compiled
+  not placed again: one worker missed, then 4 workers: 4 missed, 0 compiled
   workers: 4
   server log clean
 prefork, timestamps not validated:
-  added: 4 workers: 4 fired, 1 compiled
-  same again: 4 workers: 4 fired, 0 compiled
-  moved to another line, new id: 4 workers: 4 fired, 1 compiled
-  moved one again: 4 workers: 4 fired, 0 compiled
-  in a file with ticks, not placed: 4 workers: 4 missed, 1 compiled
-  not placed again: 4 workers: 4 missed, 0 compiled
+  added: one worker fired, then 4 workers: 4 fired, 1 compiled
+  same again: one worker fired, then 4 workers: 4 fired, 0 compiled
+  moved to another line, new id: one worker fired, then 4 workers: 4 fired, 1 compiled
+  moved one again: one worker fired, then 4 workers: 4 fired, 0 compiled
+  in a file with ticks, not placed: one worker missed, then 4 workers: 4 missed, 1 compiled
+  not placed again: one worker missed, then 4 workers: 4 missed, 0 compiled
   workers: 4
   server log clean
 prefork, tracing JIT:
-  added: 4 workers: 4 fired, 1 compiled
-  same again: 4 workers: 4 fired, 0 compiled
-  moved to another line, new id: 4 workers: 4 fired, 1 compiled
-  moved one again: 4 workers: 4 fired, 0 compiled
-  in a file with ticks, not placed: 4 workers: 4 missed, 1 compiled
-  not placed again: 4 workers: 4 missed, 0 compiled
+  added: one worker fired, then 4 workers: 4 fired, 1 compiled
+  same again: one worker fired, then 4 workers: 4 fired, 0 compiled
+  moved to another line, new id: one worker fired, then 4 workers: 4 fired, 1 compiled
+  moved one again: one worker fired, then 4 workers: 4 fired, 0 compiled
+  in a file with ticks, not placed: one worker missed, then 4 workers: 4 missed, 1 compiled
+  not placed again: one worker missed, then 4 workers: 4 missed, 0 compiled
   workers: 4
   server log clean
 prefork, 2 connections a child:
-  added: 4 workers: 4 fired, 1 compiled
-  same again: 4 workers: 4 fired, 0 compiled
-  moved to another line, new id: 4 workers: 4 fired, 1 compiled
-  moved one again: 4 workers: 4 fired, 0 compiled
-  in a file with ticks, not placed: 4 workers: 4 missed, 1 compiled
-  not placed again: 4 workers: 4 missed, 0 compiled
+  added: one worker fired, then 4 workers: 4 fired, 1 compiled
+  same again: one worker fired, then 4 workers: 4 fired, 0 compiled
+  moved to another line, new id: one worker fired, then 4 workers: 4 fired, 1 compiled
+  moved one again: one worker fired, then 4 workers: 4 fired, 0 compiled
+  in a file with ticks, not placed: one worker missed, then 4 workers: 4 missed, 1 compiled
+  not placed again: one worker missed, then 4 workers: 4 missed, 0 compiled
   workers: %d
   server log clean

@@ -30,8 +30,8 @@ fpm, opcache_reset() in one worker:
   before, round 3: 4 workers: 4 fired
   restarts: manual yes, out of memory no
   without the breakpoint: 4 workers: 4 missed
-  after: 4 workers: 4 fired, 1 compiled
-  moved: 4 workers: 4 fired, 1 compiled
+  after: one worker fired, then 4 workers: 4 fired, 1 compiled
+  moved: one worker fired, then 4 workers: 4 fired, 1 compiled
   server log clean
 fpm, opcache_reset() in one worker, timestamps not validated:
   before, round 1: 4 workers: 4 fired
@@ -39,8 +39,8 @@ fpm, opcache_reset() in one worker, timestamps not validated:
   before, round 3: 4 workers: 4 fired
   restarts: manual yes, out of memory no
   without the breakpoint: 4 workers: 4 missed
-  after: 4 workers: 4 fired, 1 compiled
-  moved: 4 workers: 4 fired, 1 compiled
+  after: one worker fired, then 4 workers: 4 fired, 1 compiled
+  moved: one worker fired, then 4 workers: 4 fired, 1 compiled
   server log clean
 fpm, opcache_reset() in one worker, tracing JIT:
   before, round 1: 4 workers: 4 fired
@@ -48,8 +48,8 @@ fpm, opcache_reset() in one worker, tracing JIT:
   before, round 3: 4 workers: 4 fired
   restarts: manual yes, out of memory no
   without the breakpoint: 4 workers: 4 missed
-  after: 4 workers: 4 fired, 1 compiled
-  moved: 4 workers: 4 fired, 1 compiled
+  after: one worker fired, then 4 workers: 4 fired, 1 compiled
+  moved: one worker fired, then 4 workers: 4 fired, 1 compiled
   server log clean
 fpm, memory exhausted:
   before, round 1: 4 workers: 4 fired
@@ -57,6 +57,6 @@ fpm, memory exhausted:
   before, round 3: 4 workers: 4 fired
   restarts: manual no, out of memory yes
   without the breakpoint: 4 workers: 4 missed
-  after: 4 workers: 4 fired, 1 compiled
-  moved: 4 workers: 4 fired, 1 compiled
+  after: one worker fired, then 4 workers: 4 fired, 1 compiled
+  moved: one worker fired, then 4 workers: 4 fired, 1 compiled
   server log clean

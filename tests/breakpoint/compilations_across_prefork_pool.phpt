@@ -1,9 +1,10 @@
 --TEST--
 Compilations of a file when a breakpoint reaches every child process of Apache's prefork MPM, changes and recycled workers included (figures printed)
 --DESCRIPTION--
-The rounds of breakpoint_change_compiles_once_for_prefork_pool.phpt, their
-compilations printed whether or not the workers share the record of the
-breakpoints in the cached code. Measured on 4 workers with a record of each
+The rounds of breakpoint_change_compiles_once_for_prefork_pool.phpt, but each
+change reaching every worker at the same moment, their compilations
+printed whether or not the workers share the record of the breakpoints in
+the cached code. Measured on 4 workers with a record of each
 worker's own: 3 to 8 when a breakpoint is added or moved (each worker drops
 the file it finds without its call, and may drop another's fresh
 compilation), 0 to 2 when it is repeated (a worker whose request found
@@ -23,7 +24,7 @@ if ($why = TestServer::unavailable('prefork')) die("skip $why");
 --FILE--
 <?php
 require __DIR__ . '/../support/pool_breakpoint.inc';
-pool_change_compilations('prefork');
+pool_change_compilations('prefork', false);
 ?>
 --EXPECTF--
 prefork, timestamps validated:
