@@ -31,6 +31,7 @@ foreach ($configurations as $name => [$ini, $options]) {
         echo "  round $round, ", pool_round($server, $pids), "\n";
     }
     echo '  distinct workers: ', count(array_unique($pids)), "\n";
+    echo '  configuration: ', $server->get('/ini.php'), "\n";
     echo '  ', $server->stop();
 }
 ?>
@@ -40,28 +41,33 @@ static, timestamps validated:
   round 2, 4 workers: 4 fired
   round 3, 4 workers: 4 fired
   distinct workers: 4
+  configuration: the server's php.ini alone
   server log clean
 static, timestamps not validated:
   round 1, 4 workers: 4 fired
   round 2, 4 workers: 4 fired
   round 3, 4 workers: 4 fired
   distinct workers: 4
+  configuration: the server's php.ini alone
   server log clean
 static, tracing JIT:
   round 1, 4 workers: 4 fired
   round 2, 4 workers: 4 fired
   round 3, 4 workers: 4 fired
   distinct workers: 4
+  configuration: the server's php.ini alone
   server log clean
 ondemand, 2 requests a worker:
   round 1, 4 workers: 4 fired
   round 2, 4 workers: 4 fired
   round 3, 4 workers: 4 fired
   distinct workers: 8
+  configuration: the server's php.ini alone
   server log clean
 dynamic, 2 requests a worker:
   round 1, 4 workers: 4 fired
   round 2, 4 workers: 4 fired
   round 3, 4 workers: 4 fired
   distinct workers: 8
+  configuration: the server's php.ini alone
   server log clean

@@ -29,6 +29,7 @@ foreach ($configurations as $name => [$ini, $options]) {
         echo "  round $round, ", pool_round($server, $pids), "\n";
     }
     echo '  distinct workers: ', count(array_unique($pids)), "\n";
+    echo '  configuration: ', $server->get('/ini.php'), "\n";
     echo '  ', $server->stop();
 }
 ?>
@@ -38,22 +39,26 @@ timestamps validated:
   round 2, 4 workers: 4 fired
   round 3, 4 workers: 4 fired
   distinct workers: 4
+  configuration: the server's php.ini alone
   server log clean
 timestamps not validated:
   round 1, 4 workers: 4 fired
   round 2, 4 workers: 4 fired
   round 3, 4 workers: 4 fired
   distinct workers: 4
+  configuration: the server's php.ini alone
   server log clean
 tracing JIT:
   round 1, 4 workers: 4 fired
   round 2, 4 workers: 4 fired
   round 3, 4 workers: 4 fired
   distinct workers: 4
+  configuration: the server's php.ini alone
   server log clean
 2 connections a child:
   round 1, 4 workers: 4 fired
   round 2, 4 workers: 4 fired
   round 3, 4 workers: 4 fired
   distinct workers: 8
+  configuration: the server's php.ini alone
   server log clean

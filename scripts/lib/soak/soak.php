@@ -6,24 +6,30 @@
  * phases: requests whose breakpoints fire, are conditional or are inactive
  * (index.php), and requests whose breakpoints fail (failing.php). wrk's
  * script (check.lua) computes every expected body from the request alone.
- * A second run does the same with the JIT on.
+ * A second run ("jit") does the same with the JIT on; the "fpm" run does it
+ * on a pool of PHP-FPM workers behind nginx (static, --workers of them),
+ * with the NTS engine that runs this script.
  *
  * Findings: a wrong body or status, a socket error, a phase that does not
  * finish in its time limit, a worker process that went away (a crash), any
  * line in the server's log but Apache's own start and stop notices, files
- * compiled again after warm-up, a JIT that compiled nothing, and resident
- * memory of the worker that grows after warm-up by more than --memory-bound
- * MiB. Prints the figures, exits 1 on any finding.
+ * compiled again after warm-up (the pool's misses of the shared cache, all
+ * workers' compilations), a JIT that compiled nothing, and resident memory
+ * of a worker that grows after warm-up by more than --memory-bound MiB.
+ * Prints the figures, exits 1 on any finding.
  *
  * Run through scripts/soak.sh, which builds the extension and passes the
  * engine and extension folder:
  *     php -n -d extension_dir=DIR soak.php [--requests=100000] [--threads=32]
- *         [--time-limit=300] [--memory-bound=2] [--runs=opcache,jit]
+ *         [--workers=8] [--time-limit=300] [--memory-bound=2] [--runs=opcache,jit]
  */
 require __DIR__ . '/../../../tests/support/server.inc';
 
-const SOAK_OPTIONS = ['requests' => 100000, 'threads' => 32, 'time-limit' => 300, 'memory-bound' => 2.0,
+const SOAK_OPTIONS = ['requests' => 100000, 'threads' => 32, 'workers' => 8, 'time-limit' => 300, 'memory-bound' => 2.0,
     'runs' => 'opcache,jit', 'wrk-threads' => 4, 'sample-interval' => 2.0];
+
+/** The runs: the server kind each uses, and whether the JIT is on. */
+const SOAK_RUNS = ['opcache' => ['apache', false], 'jit' => ['apache', true], 'fpm' => ['fpm', false]];
 
 /** Share of a run's requests that warm the server up before memory is measured. */
 const SOAK_WARM_UP = 0.1;
@@ -47,7 +53,7 @@ function soak_options(array $argv): array
         }
         $options[$m[1]] = is_string(SOAK_OPTIONS[$m[1]]) || !is_numeric($m[2]) ? $m[2] : $m[2] + 0;
     }
-    foreach (['requests', 'threads', 'time-limit', 'wrk-threads'] as $name) {
+    foreach (['requests', 'threads', 'workers', 'time-limit', 'wrk-threads'] as $name) {
         if (!is_int($options[$name]) || $options[$name] < 1) {
             fwrite(STDERR, "--$name must be a positive integer\n");
             exit(2);
@@ -92,16 +98,44 @@ function soak_mib(?int $bytes): string
 }
 
 /**
- * Runs one phase with wrk: $total requests spread over wrk's threads, each
- * thread stopping at its share, all of it bounded by the time limit. Prints
- * the worker's resident size at intervals.
+ * The resident size of each worker, by pid; null for one that went away.
  *
- * @return array{checked:int,wrong:int,requests:int,duration:float,errors:string,samples:list<int>,finished:bool,wrongBodies:string}
+ * @param list<int> $workers
+ * @return array<int,?int>
  */
-function soak_phase(TestServer $server, int $worker, string $phase, int $total, array $lines, array $options, bool $quiet): array
+function soak_rss_all(array $workers): array
+{
+    return array_combine($workers, array_map('soak_rss', $workers));
+}
+
+/** What soak_rss_size() gives: one worker's size, or the total of several. */
+function soak_rss_label(array $rss): string
+{
+    return count($rss) === 1 ? 'worker rss' : 'rss of the ' . count($rss) . ' workers';
+}
+
+function soak_rss_size(array $rss): string
+{
+    return soak_mib(in_array(null, $rss, true) ? null : array_sum($rss));
+}
+
+function soak_rss_text(array $rss): string
+{
+    return soak_rss_label($rss) . ' ' . soak_rss_size($rss);
+}
+
+/**
+ * Runs one phase with wrk: $total requests spread over wrk's threads, each
+ * thread stopping at its share, all of it bounded by the time limit, on
+ * $connections connections. Prints the workers' resident size at intervals.
+ *
+ * @param list<int> $workers
+ * @return array{checked:int,wrong:int,requests:int,duration:float,errors:string,samples:list<array<int,?int>>,finished:bool,wrongBodies:string}
+ */
+function soak_phase(TestServer $server, array $workers, int $connections, string $phase, int $total, array $lines, array $options,
+    bool $quiet): array
 {
     $threads = $options['wrk-threads'];
-    $connections = $options['threads'] * 2;
     $quota = intdiv($total + $threads - 1, $threads);
     $done = tempnam(sys_get_temp_dir(), 'soak_done_');
     $wrong = tempnam(sys_get_temp_dir(), 'soak_wrong_');
@@ -120,10 +154,10 @@ function soak_phase(TestServer $server, int $worker, string $phase, int $total, 
     while (proc_get_status($process)['running']) {
         $now = microtime(true);
         if ($now >= $nextSample) {
-            $rss = soak_rss($worker);
-            $samples[] = $rss ?? 0;
+            $rss = soak_rss_all($workers);
+            $samples[] = $rss;
             if (!$quiet) {
-                printf("    %5.1f s  worker rss %s\n", $now - $started, soak_mib($rss));
+                printf("    %5.1f s  %s\n", $now - $started, soak_rss_text($rss));
             }
             $nextSample += $options['sample-interval'];
         }
@@ -144,7 +178,7 @@ function soak_phase(TestServer $server, int $worker, string $phase, int $total, 
     if (!preg_match('/soak-check checked=(\d+) wrong=(\d+) requests=(\d+) duration=([\d.]+) errors=([\d,]+)/', $output, $m)) {
         throw new RuntimeException("wrk gave no summary:\n$output");
     }
-    $samples[] = soak_rss($worker) ?? 0;
+    $samples[] = soak_rss_all($workers);
     return ['checked' => (int) $m[1], 'wrong' => (int) $m[2], 'requests' => (int) $m[3], 'duration' => (float) $m[4],
         'errors' => $m[5], 'samples' => $samples, 'finished' => $finished, 'wrongBodies' => $wrongBodies];
 }
@@ -154,18 +188,32 @@ function soak_status(TestServer $server): array
     return json_decode($server->get('/status.php'), true, 512, JSON_THROW_ON_ERROR);
 }
 
+/** The workers' growth in bytes from one sample to another: the largest, by pid. */
+function soak_growth(array $from, array $to): array
+{
+    $growth = [];
+    foreach ($from as $pid => $rss) {
+        if ($rss !== null && ($to[$pid] ?? null) !== null) {
+            $growth[$pid] = $to[$pid] - $rss;
+        }
+    }
+    arsort($growth);
+    return $growth;
+}
+
 /** @return list<string> findings */
 function soak_run(string $name, array $options): array
 {
+    [$kind, $jit] = SOAK_RUNS[$name];
     $findings = [];
     [$scripts, $lines] = soak_scripts();
     $ini = [
         'opcache.enable' => 1,
-        'opcache.jit' => $name === 'jit' ? 'tracing' : 'disable',
-        'opcache.jit_buffer_size' => $name === 'jit' ? '64M' : '0',
+        'opcache.jit' => $jit ? 'tracing' : 'disable',
+        'opcache.jit_buffer_size' => $jit ? '64M' : '0',
         // One line in the log per compiled trace: evidence that the JIT ran
         // the application's code (its status figures do not show it).
-        'opcache.jit_debug' => $name === 'jit' ? 1 << 14 : 0,
+        'opcache.jit_debug' => $jit ? 1 << 14 : 0,
         // Every breakpoint fires in every request: budgets this large are
         // never reached, so each body is known in advance.
         'moorlantern_debugger.max_time' => 100000,
@@ -175,16 +223,23 @@ function soak_run(string $name, array $options): array
         'display_errors' => 0,
         'log_errors' => 1,
     ];
-    echo "run '$name': Apache event MPM, {$options['threads']} threads, opcode cache",
-        $name === 'jit' ? ' and JIT (tracing)' : '', "\n";
-    $server = TestServer::start($scripts, $ini, 'apache', ['threads' => $options['threads']]);
-    $workers = $server->workerPids();
-    if (count($workers) !== 1) {
-        $server->stop();
-        return ["run $name: expected one Apache child process, found " . count($workers)];
+    if ($kind === 'apache') {
+        echo "run '$name': Apache event MPM, {$options['threads']} threads, opcode cache", $jit ? ' and JIT (tracing)' : '', "\n";
+        $server = TestServer::start($scripts, $ini, 'apache', ['threads' => $options['threads']]);
+        $expected = 1;
+        $connections = $options['threads'] * 2;
+    } else {
+        echo "run '$name': PHP-FPM behind nginx, {$options['workers']} workers (static), opcode cache", $jit ? ' and JIT (tracing)' : '', "\n";
+        $server = TestServer::start($scripts, $ini, 'fpm', ['workers' => $options['workers'], 'pm' => 'static']);
+        $expected = $options['workers'];
+        $connections = $options['workers'] * 4;
     }
-    $worker = $workers[0];
-    $start = soak_rss($worker);
+    $workers = $server->workerPids();
+    if (count($workers) !== $expected) {
+        $server->stop();
+        return ["run $name: expected $expected worker processes, found " . count($workers)];
+    }
+    $start = soak_rss_all($workers);
 
     // The first request registers two breakpoints more, so that the cached
     // code keeps their trigger calls for the later requests, which do not.
@@ -207,12 +262,12 @@ function soak_run(string $name, array $options): array
     $samples = [];
     foreach ($plan as [$stage, $phase, $count]) {
         if ($stage === 'measured' && $afterWarmUp === null) {
-            $afterWarmUp = soak_rss($worker);
+            $afterWarmUp = soak_rss_all($workers);
             $cacheAfterWarmUp = soak_status($server)['statistics'];
-            echo "  after warm-up: worker rss ", soak_mib($afterWarmUp), "\n";
+            echo '  after warm-up: ', soak_rss_text($afterWarmUp), "\n";
         }
         echo "  $stage, phase '$phase': $count requests\n";
-        $result = soak_phase($server, $worker, $phase, $count, $lines, $options, $stage === 'warm-up');
+        $result = soak_phase($server, $workers, $connections, $phase, $count, $lines, $options, $stage === 'warm-up');
         $rate = $result['duration'] > 0 ? $result['checked'] / $result['duration'] : 0;
         printf("    %d responses checked in %.1f s (%.0f/s), %d wrong, socket errors (connect, read, write, status, timeout) %s\n",
             $result['checked'], $result['duration'], $rate, $result['wrong'], $result['errors']);
@@ -230,19 +285,28 @@ function soak_run(string $name, array $options): array
         if (!$result['finished']) {
             $findings[] = "run $name, $phase: {$result['checked']} of $count requests in the time limit of {$options['time-limit']} s";
         }
-        if (soak_rss($worker) === null) {
-            $findings[] = "run $name, $phase: the worker process $worker went away";
+        // A crashed FPM worker is replaced by one of another pid.
+        if ($gone = array_keys(soak_rss_all($workers), null, true)) {
+            $findings[] = "run $name, $phase: the worker processes " . implode(', ', $gone) . ' went away';
             break;
         }
     }
-    $end = soak_rss($worker);
-    $status = $end !== null ? soak_status($server) : null;
+    $end = soak_rss_all($workers);
+    $alive = !in_array(null, $end, true);
+    $status = $alive ? soak_status($server) : null;
     $log = $server->log();
     $stopped = $server->stop();
 
-    printf("  %d requests on %d threads (%d connections) in %.1f s, worker rss %s at start, %s after warm-up, %s at the end (highest after warm-up %s)\n",
-        $requests, $options['threads'], $options['threads'] * 2, $seconds, soak_mib($start), soak_mib($afterWarmUp), soak_mib($end),
-        soak_mib($samples ? max($samples) : null));
+    $highest = null;
+    foreach ($samples as $sample) {
+        $highest = max($highest ?? 0, ...array_map('intval', $sample));
+    }
+    printf("  %d requests on %d %s (%d connections) in %.1f s, %s %s at start, %s after warm-up, %s at the end "
+        . "(highest of a worker after warm-up %s)\n",
+        $requests, $expected === 1 ? $options['threads'] : $expected, $expected === 1 ? 'threads' : 'workers', $connections,
+        $seconds, soak_rss_label($start), soak_rss_size($start), $afterWarmUp === null ? '-' : soak_rss_size($afterWarmUp),
+        soak_rss_size($end),
+        soak_mib($highest));
     if ($status !== null) {
         $statistics = $status['statistics'];
         printf("  opcode cache: %d scripts, %d hits, %d misses, %d restarts, %.1f MiB wasted\n",
@@ -250,13 +314,16 @@ function soak_run(string $name, array $options): array
             $statistics['oom_restarts'] + $statistics['hash_restarts'] + $statistics['manual_restarts'],
             $status['memory']['wasted_memory'] / 1048576);
         // Each request registers breakpoints that the cached code already
-        // carries: after warm-up nothing is compiled again.
+        // carries: after warm-up nothing is compiled again. The workers of a
+        // pool share the cache, whose misses are all of theirs.
         $misses = $statistics['misses'] - $cacheAfterWarmUp['misses'];
-        if ($misses > 0 || $statistics['manual_restarts'] > 0) {
-            $findings[] = "run $name: the opcode cache compiled files again after warm-up: $misses misses, "
-                . "{$statistics['manual_restarts']} restarts";
+        $restarts = $statistics['oom_restarts'] + $statistics['hash_restarts'] + $statistics['manual_restarts']
+            - $cacheAfterWarmUp['oom_restarts'] - $cacheAfterWarmUp['hash_restarts'] - $cacheAfterWarmUp['manual_restarts'];
+        printf("  compiled after warm-up: %d files, %d restarts\n", $misses, $restarts);
+        if ($misses > 0 || $restarts > 0) {
+            $findings[] = "run $name: the opcode cache compiled files again after warm-up: $misses misses, $restarts restarts";
         }
-        if ($name === 'jit') {
+        if ($jit) {
             $traces = preg_match_all('/^---- TRACE \d+ /m', $log);
             printf("  JIT: %s, %d traces compiled\n", $status['jit']['on'] ? 'on' : 'off', $traces);
             if (!$status['jit']['on'] || $traces === 0) {
@@ -264,15 +331,18 @@ function soak_run(string $name, array $options): array
             }
         }
     }
-    if ($end !== null && $afterWarmUp !== null) {
-        $growth = ($end - $afterWarmUp) / 1048576;
-        printf("  memory after warm-up: %+.1f MiB (bound %.1f MiB)\n", $growth, $options['memory-bound']);
-        if ($growth > $options['memory-bound']) {
-            $findings[] = sprintf("run %s: the worker grew by %.1f MiB after warm-up (bound %.1f MiB)", $name, $growth, $options['memory-bound']);
+    if ($alive && $afterWarmUp !== null) {
+        $growth = soak_growth($afterWarmUp, $end);
+        $largest = reset($growth) / 1048576;
+        printf("  memory after warm-up: %+.1f MiB%s (bound %.1f MiB)\n", $largest,
+            count($growth) > 1 ? ' for the worker that grew most' : '', $options['memory-bound']);
+        if ($largest > $options['memory-bound']) {
+            $findings[] = sprintf("run %s: the worker %d grew by %.1f MiB after warm-up (bound %.1f MiB)", $name, key($growth),
+                $largest, $options['memory-bound']);
         }
     }
     $unexpected = array_filter(explode("\n", $log), fn($line) => $line !== '' && !preg_match(SOAK_LOG_ALLOWED, $line)
-        && !($name === 'jit' && preg_match('/^---- TRACE \d+ /', $line)));
+        && !($jit && preg_match('/^---- TRACE \d+ /', $line)));
     if ($unexpected) {
         $findings[] = "run $name: the server logged " . count($unexpected) . " lines, the first:\n"
             . implode("\n", array_slice($unexpected, 0, 10));
@@ -289,17 +359,20 @@ function soak_run(string $name, array $options): array
 }
 
 $options = soak_options($argv);
-if ($why = TestServer::unavailable('apache')) {
-    fwrite(STDERR, "cannot run the soak: $why\n");
-    exit(2);
+$runs = explode(',', $options['runs']);
+foreach ($runs as $run) {
+    if (!isset(SOAK_RUNS[$run])) {
+        fwrite(STDERR, "unknown run: $run (runs: " . implode(', ', array_keys(SOAK_RUNS)) . ")\n");
+        exit(2);
+    }
+    if ($why = TestServer::unavailable(SOAK_RUNS[$run][0])) {
+        fwrite(STDERR, "cannot run the soak's run '$run': $why\n");
+        exit(2);
+    }
 }
 $started = microtime(true);
 $findings = [];
-foreach (explode(',', $options['runs']) as $run) {
-    if (!in_array($run, ['opcache', 'jit'], true)) {
-        fwrite(STDERR, "unknown run: $run\n");
-        exit(2);
-    }
+foreach ($runs as $run) {
     try {
         array_push($findings, ...soak_run($run, $options));
     } catch (Throwable $e) {
@@ -307,7 +380,7 @@ foreach (explode(',', $options['runs']) as $run) {
         $findings[] = "run $run: " . $e->getMessage();
     }
 }
-printf("soak: %d runs of %d requests in %.0f s\n", count(explode(',', $options['runs'])), $options['requests'], microtime(true) - $started);
+printf("soak: %d runs of %d requests in %.0f s\n", count($runs), $options['requests'], microtime(true) - $started);
 if ($findings) {
     echo "FINDINGS:\n- ", implode("\n- ", $findings), "\n";
     exit(1);
