@@ -34,12 +34,9 @@ struct mld_breakpoint_globals {
 	uint64_t time_budget_version;
 	/* the run of skipped calls not yet added to their breakpoint's counts:
 	 * see count_skipped_calls() */
-	uintptr_t skipped_run;   /* see skipped_run_key(); 0: none */
-	zend_string *skipped_id; /* borrowed, interned */
+	uintptr_t skipped_run; /* its id (borrowed, interned), reason and kind: see skipped_run_key(); 0: none */
 	HashTable *skipped_records;
-	uint8_t skipped_reason; /* a skip_reason */
 	zend_long skipped_count;
-	bool skipped_fired_test;
 };
 #define MLDG_BREAKPOINT(v) MLD_G(breakpoint.v)
 

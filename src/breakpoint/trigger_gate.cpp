@@ -100,7 +100,6 @@ void breakpoint_request_init()
 	MLDG_BREAKPOINT(raise_due_at) = 0;
 	MLDG_BREAKPOINT(firing) = false;
 	MLDG_BREAKPOINT(time_budget_known) = false;
-	MLDG_BREAKPOINT(skipped_id) = nullptr;
 	MLDG_BREAKPOINT(skipped_count) = 0;
 	MLDG_BREAKPOINT(skipped_records) = nullptr;
 	MLDG_BREAKPOINT(skipped_run) = 0;
@@ -131,19 +130,30 @@ static void hand_budget_to_guards(double started, uint64_t memory_before, uint64
  * status is read, so that a skipped call costs a comparison, not a lookup.
  * The compiled call passes one interned string: a run is told by the
  * string's address. A snapshot that has fired has nothing more to skip. */
+/* What tells a run: the id string's address, whose three low bits are
+ * always clear, with the reason and the kind (the snapshots' table is the
+ * one with the fired test) in them: one comparison per call. */
+static inline uintptr_t skipped_run_key(const zend_string *id, bool fired_test, skip_reason reason)
+{
+	return reinterpret_cast<uintptr_t>(id) | (static_cast<uintptr_t>(reason) << 1) | (fired_test ? 1 : 0);
+}
+
 static void add_skipped_run()
 {
 	HashTable *records = MLDG_BREAKPOINT(skipped_records);
-	if (MLDG_BREAKPOINT(skipped_count) == 0 || records == nullptr) {
+	const uintptr_t run = MLDG_BREAKPOINT(skipped_run);
+	if (MLDG_BREAKPOINT(skipped_count) == 0 || records == nullptr || run == 0) {
 		return;
 	}
-	breakpoint_record *record =
-		static_cast<breakpoint_record *>(zend_hash_find_ptr(records, MLDG_BREAKPOINT(skipped_id)));
-	if (record != nullptr && !(MLDG_BREAKPOINT(skipped_fired_test) && snapshot_of(record)->fired)) {
+	zend_string *id = reinterpret_cast<zend_string *>(run & ~uintptr_t{7});
+	const bool fired_test = (run & 1) != 0;
+	const auto reason = static_cast<skip_reason>((run >> 1) & 3);
+	breakpoint_record *record = static_cast<breakpoint_record *>(zend_hash_find_ptr(records, id));
+	if (record != nullptr && !(fired_test && snapshot_of(record)->fired)) {
 		breakpoint_counts &counts = record->counts;
-		zend_long &count = MLDG_BREAKPOINT(skipped_reason) == SKIPPED_BY_TIME ? counts.skipped_time
-			: MLDG_BREAKPOINT(skipped_reason) == SKIPPED_BY_MEMORY        ? counts.skipped_memory
-										      : counts.skipped_firing;
+		zend_long &count = reason == SKIPPED_BY_TIME ? counts.skipped_time
+			: reason == SKIPPED_BY_MEMORY        ? counts.skipped_memory
+							     : counts.skipped_firing;
 		count += MLDG_BREAKPOINT(skipped_count);
 	}
 	MLDG_BREAKPOINT(skipped_count) = 0;
@@ -152,14 +162,6 @@ static void add_skipped_run()
 void count_skipped_calls()
 {
 	add_skipped_run();
-}
-
-/* What tells a run: the id string's address, whose three low bits are
- * always clear, with the reason and the kind (the snapshots' table is the
- * one with the fired test) in them: one comparison per call. */
-static inline uintptr_t skipped_run_key(const zend_string *id, bool fired_test, skip_reason reason)
-{
-	return reinterpret_cast<uintptr_t>(id) | (static_cast<uintptr_t>(reason) << 1) | (fired_test ? 1 : 0);
 }
 
 /* A new run of skipped calls, or a call that cannot be told by its
@@ -171,16 +173,12 @@ static void start_skipped_run(zend_execute_data *execute_data, HashTable *record
 	}
 	zend_string *id = Z_STR_P(ZEND_CALL_ARG(execute_data, 1));
 	add_skipped_run();
-	MLDG_BREAKPOINT(skipped_id) = id;
-	MLDG_BREAKPOINT(skipped_reason) = reason;
 	MLDG_BREAKPOINT(skipped_records) = records;
-	MLDG_BREAKPOINT(skipped_fired_test) = fired_test;
 	MLDG_BREAKPOINT(skipped_count) = 1;
 	MLDG_BREAKPOINT(skipped_run) = skipped_run_key(id, fired_test, reason);
 	if (!ZSTR_IS_INTERNED(id)) {
 		/* a string of the caller's, which may go: counted at once */
 		add_skipped_run();
-		MLDG_BREAKPOINT(skipped_id) = nullptr;
 		MLDG_BREAKPOINT(skipped_run) = 0;
 	}
 }
