@@ -8,8 +8,10 @@ namespace Moorlantern\Agent;
  * at the start of every request and, at its end, appends what they captured
  * to the results file (RequestLifecycle).
  *
- * Beside the breakpoints file NAME.json it keeps NAME.state.json (snapshots
- * already captured, rejections already reported: StateFile) and
+ * Beside the breakpoints file NAME.json it keeps NAME.claims.jsonl (each
+ * capture of a snapshot, claimed when it fires: CaptureClaims),
+ * NAME.state.json (snapshots already captured, rejections already reported:
+ * StateFile) and
  * NAME.status.log (what the agent has to say: a bad file, a rejected
  * breakpoint, a failed write: StatusLog) and the folder NAME.status.d/ (how
  * each breakpoint fares, from every request of every process:

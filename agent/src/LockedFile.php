@@ -15,7 +15,7 @@ final class LockedFile
         if ($lines === '') {
             return;
         }
-        $handle = @fopen($path, 'ab');
+        $handle = self::open($path, 'ab');
         if ($handle === false) {
             throw new \RuntimeException("cannot open $path for appending");
         }
@@ -42,7 +42,7 @@ final class LockedFile
     /** Reads the JSON object kept in the file (an empty one when there is none). */
     public static function readJson(string $path): array
     {
-        $handle = @fopen($path, 'rb');
+        $handle = self::open($path, 'rb');
         if ($handle === false) {
             return [];
         }
@@ -63,7 +63,7 @@ final class LockedFile
      */
     public static function readJsonThen(string $path, callable $then): mixed
     {
-        $handle = @fopen($path, 'rb');
+        $handle = self::open($path, 'rb');
         if ($handle === false) {
             return $then([]);
         }
@@ -80,7 +80,7 @@ final class LockedFile
     /** Reads, changes and writes back the JSON object kept in the file, under one exclusive lock. */
     public static function updateJson(string $path, callable $change): array
     {
-        $handle = @fopen($path, 'c+b');
+        $handle = self::open($path, 'c+b');
         if ($handle === false) {
             throw new \RuntimeException("cannot open $path");
         }
@@ -98,6 +98,23 @@ final class LockedFile
             return $data;
         } finally {
             fclose($handle);
+        }
+    }
+
+    /**
+     * fopen() whose warning goes to a handler of the agent's: neither the
+     * application's handler nor error_get_last() learns of it, as @ alone
+     * would still let the latter.
+     *
+     * @return resource|false
+     */
+    private static function open(string $path, string $mode)
+    {
+        set_error_handler(static fn(): bool => true);
+        try {
+            return fopen($path, $mode);
+        } finally {
+            restore_error_handler();
         }
     }
 }

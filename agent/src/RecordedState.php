@@ -13,9 +13,15 @@ final class RecordedState
     /** The breakpoint, as it is defined now, was captured as often as it asked for. */
     public function capturedEnough(Breakpoint $breakpoint): bool
     {
+        return $this->capturedCount($breakpoint) >= $breakpoint->hits;
+    }
+
+    /** How often the breakpoint, as it is defined now, was captured. */
+    public function capturedCount(Breakpoint $breakpoint): int
+    {
         $entry = $this->data['captured'][$breakpoint->key()] ?? null;
-        return ($entry['fingerprint'] ?? null) === $breakpoint->fingerprint()
-            && $entry['count'] >= $breakpoint->hits;
+        return ($entry['fingerprint'] ?? null) === $breakpoint->fingerprint() && is_int($entry['count'] ?? null)
+            ? $entry['count'] : 0;
     }
 
     /** The breakpoint, as it is defined now, was already reported in the status log. */

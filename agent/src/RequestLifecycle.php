@@ -6,17 +6,18 @@ namespace Moorlantern\Agent;
 /**
  * One request's breakpoints: registered with the extension when the request
  * starts, what they captured collected when it ends and appended to the
- * results file. A snapshot captured as often as it asked for is no longer
- * registered; a breakpoint the extension refuses is reported once.
+ * results file. A snapshot claims its capture when it fires (CaptureClaims),
+ * so that all processes together capture it at most as often as it asked
+ * for; one whose captures are used up is no longer registered; a breakpoint
+ * the extension refuses is reported once.
  */
 final class RequestLifecycle
 {
-    /** @var array<string, Breakpoint> snapshots registered in this request, by id */
-    private array $snapshots = [];
     /** @var array<string, Breakpoint> every breakpoint registered in this request, by key */
     private array $registered = [];
     private readonly ResultRecords $results;
     private readonly StatusFolder $statusFolder;
+    private readonly CaptureClaims $claims;
 
     public function __construct(
         private readonly Config $config,
@@ -26,6 +27,7 @@ final class RequestLifecycle
     ) {
         $this->results = new ResultRecords($request, $config->limits);
         $this->statusFolder = StatusFolder::beside($config->path);
+        $this->claims = CaptureClaims::beside($config->path);
     }
 
     /** How the results name the request: its URI, or the script on the command line. */
@@ -56,7 +58,7 @@ final class RequestLifecycle
             if ($breakpoint->type === BreakpointType::Snapshot && $recorded->capturedEnough($breakpoint)) {
                 continue; // one-shot: captured as often as it asked for
             }
-            $warning = $this->registerOne($breakpoint);
+            $warning = $this->registerOne($breakpoint, $recorded->capturedCount($breakpoint));
             if ($warning !== null && !$recorded->reported($breakpoint)) {
                 $rejected[$breakpoint->key()] = [$breakpoint, $warning];
             }
@@ -69,8 +71,12 @@ final class RequestLifecycle
         }
     }
 
-    /** Registers one breakpoint; returns the extension's warning when it refused it. */
-    private function registerOne(Breakpoint $breakpoint): ?string
+    /**
+     * Registers one breakpoint; returns the extension's warning when it
+     * refused it. $recorded: the snapshot's captures as the state file
+     * counts them.
+     */
+    private function registerOne(Breakpoint $breakpoint, int $recorded): ?string
     {
         $options = [
             'snapshotId' => $breakpoint->id,
@@ -86,7 +92,8 @@ final class RequestLifecycle
         try {
             $registered = match ($breakpoint->type) {
                 BreakpointType::Snapshot => moorlantern_debugger_add_snapshot(basename($breakpoint->file),
-                    $breakpoint->line, $options + ['maxDepth' => $breakpoint->maxDepth]),
+                    $breakpoint->line, $options + ['maxDepth' => $breakpoint->maxDepth,
+                        'callback' => $this->snapshotCallback($breakpoint, $recorded)]),
                 BreakpointType::Logpoint => moorlantern_debugger_add_logpoint(basename($breakpoint->file),
                     $breakpoint->line, $breakpoint->level, $breakpoint->format,
                     $options + ['callback' => $this->messageCallback($breakpoint->id)]),
@@ -96,12 +103,32 @@ final class RequestLifecycle
         }
         if ($registered) {
             $this->registered[$breakpoint->key()] = $breakpoint;
-            if ($breakpoint->type === BreakpointType::Snapshot) {
-                $this->snapshots[$breakpoint->id] = $breakpoint;
-            }
             return null;
         }
         return $warning ?? 'refused by the extension';
+    }
+
+    /**
+     * Claims the capture when the snapshot fires, and keeps it only when
+     * claimed; it is written with the rest at the end. Runs inside the
+     * application's request: it throws nothing, and the classes it needs are
+     * loaded before the application can add autoloaders of its own.
+     */
+    private function snapshotCallback(Breakpoint $breakpoint, int $recorded): \Closure
+    {
+        class_exists(CaptureClaim::class);
+        $results = $this->results;
+        $claims = $this->claims;
+        return static function (array $snapshot) use ($breakpoint, $recorded, $results, $claims): void {
+            $time = microtime(true);
+            try {
+                if ($claims->claim($breakpoint, $recorded)[0] === CaptureClaim::Granted) {
+                    $results->keepSnapshot($breakpoint, $snapshot, $time);
+                }
+            } catch (\Throwable) {
+                // The capture is lost; the application goes on.
+            }
+        };
     }
 
     private function messageCallback(string $id): \Closure
@@ -119,23 +146,40 @@ final class RequestLifecycle
     public function finish(): void
     {
         try {
-            $captured = [];
-            foreach (moorlantern_debugger_list_snapshots() as $snapshot) {
-                $breakpoint = $this->snapshots[$snapshot['id']] ?? null;
-                if ($breakpoint === null) {
-                    continue;
-                }
-                $captured[] = $breakpoint;
-                $this->results->addSnapshot($breakpoint, $snapshot);
-            }
             $this->results->appendTo($this->config->sink);
-            if ($captured) {
-                $this->state->recordCaptures($captured);
-            }
         } catch (\Throwable $e) {
             $this->status->write('error', 'writing results failed: ' . $e->getMessage());
         }
+        $this->recordClaims();
         $this->reportStatus();
+    }
+
+    /**
+     * What the claims taught this request goes to the state file, so that
+     * later requests no longer register a snapshot whose captures are used
+     * up; a capture skipped for want of a claim is said in the status log.
+     */
+    private function recordClaims(): void
+    {
+        $counts = [];
+        foreach ($this->claims->seen() as [$breakpoint, $verdict, $count]) {
+            if ($verdict === CaptureClaim::Granted || $verdict === CaptureClaim::UsedUp) {
+                $counts[] = [$breakpoint, $count];
+                continue;
+            }
+            $why = $verdict === CaptureClaim::Busy
+                ? 'another request held the lock of ' . $this->claims->path . ' too long'
+                : 'cannot write ' . $this->claims->path;
+            $this->status->write('skipped', "snapshot \"$breakpoint->id\" at " . basename($breakpoint->file)
+                . ":$breakpoint->line not captured: $why");
+        }
+        if ($counts) {
+            try {
+                $this->state->recordCaptures($counts);
+            } catch (\Throwable $e) {
+                $this->status->write('error', 'writing the state file failed: ' . $e->getMessage());
+            }
+        }
     }
 
     /**

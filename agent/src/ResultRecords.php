@@ -18,7 +18,8 @@ final class ResultRecords
     public const SNAPSHOT = 'snapshot';
     public const LOG = 'log';
 
-    private string $snapshots = '';
+    /** @var list<array{Breakpoint, array, float}> snapshots as their callbacks received them, and when */
+    private array $snapshots = [];
     /** @var list<array> log messages as the logpoints' callbacks received them */
     private array $messages = [];
 
@@ -34,17 +35,24 @@ final class ResultRecords
             + (isset($context['expressionErrors']) ? ['expressionErrors' => (object) $context['expressionErrors']] : []);
     }
 
-    /** A snapshot of the extension's, taken by the breakpoint, written within the limits. */
-    public function addSnapshot(Breakpoint $breakpoint, array $snapshot): void
+    /**
+     * A snapshot of the extension's, taken by the breakpoint at $time, kept
+     * as it is: it is written within the limits at the end, so that the
+     * firing request pays for no more than keeping it.
+     */
+    public function keepSnapshot(Breakpoint $breakpoint, array $snapshot, float $time): void
     {
-        $this->snapshots .= self::line(['type' => self::SNAPSHOT, 'id' => $snapshot['id'], 'time' => microtime(true),
-            'file' => $breakpoint->file, 'line' => $breakpoint->line, 'request' => $this->request,
-            'snapshot' => Serializer::snapshot($snapshot, $this->limits)]);
+        $this->snapshots[] = [$breakpoint, $snapshot, $time];
     }
 
     public function appendTo(string $sink): void
     {
-        $lines = $this->snapshots;
+        $lines = '';
+        foreach ($this->snapshots as [$breakpoint, $snapshot, $time]) {
+            $lines .= self::line(['type' => self::SNAPSHOT, 'id' => $snapshot['id'], 'time' => $time,
+                'file' => $breakpoint->file, 'line' => $breakpoint->line, 'request' => $this->request,
+                'snapshot' => Serializer::snapshot($snapshot, $this->limits)]);
+        }
         foreach ($this->messages as $message) {
             $lines .= self::line(['type' => self::LOG] + $message + ['request' => $this->request]);
         }

@@ -64,18 +64,19 @@ final class StateFile
     }
 
     /**
-     * Counts one more capture of each snapshot; an edited one counts from one.
+     * Notes how often each snapshot was captured, as the claims counted;
+     * an edited one counts anew, and a count never goes down.
      *
-     * @param list<Breakpoint> $captured
+     * @param list<array{Breakpoint, int}> $counts
      */
-    public function recordCaptures(array $captured): void
+    public function recordCaptures(array $counts): void
     {
-        LockedFile::updateJson($this->path, function (array $state) use ($captured): array {
-            foreach ($captured as $breakpoint) {
+        LockedFile::updateJson($this->path, function (array $state) use ($counts): array {
+            foreach ($counts as [$breakpoint, $count]) {
                 $key = $breakpoint->key();
                 $entry = $state['captured'][$key] ?? null;
-                $count = ($entry['fingerprint'] ?? null) === $breakpoint->fingerprint() ? $entry['count'] : 0;
-                $state['captured'][$key] = ['fingerprint' => $breakpoint->fingerprint(), 'count' => $count + 1];
+                $kept = ($entry['fingerprint'] ?? null) === $breakpoint->fingerprint() ? $entry['count'] : 0;
+                $state['captured'][$key] = ['fingerprint' => $breakpoint->fingerprint(), 'count' => max($kept, $count)];
             }
             return $state;
         });

@@ -37,7 +37,7 @@ file_put_contents($config, json_encode(['breakpoints' => [
     ['type' => 'snapshot', 'id' => 'done', 'file' => 'src/Article.php', 'line' => 40],
 ]]));
 // "done" was captured as often as it asks for: no request registers it.
-StateFile::beside($config)->recordCaptures([new Breakpoint(BreakpointType::Snapshot, 'done', "$dir/src/Article.php", 40)]);
+StateFile::beside($config)->recordCaptures([[new Breakpoint(BreakpointType::Snapshot, 'done', "$dir/src/Article.php", 40), 1]]);
 
 $article = "$dir/src/Article.php";
 $requests = [
