@@ -14,9 +14,9 @@ final class Limits
      * stands for the words "api" and "key" in a row, which "apiKey",
      * "API_KEY" and "$config['api-key']" all have.
      */
-    public const DEFAULT_SECRETS = ['password', 'passwd', 'pwd', 'pass', 'passphrase', 'secret', 'token', 'key',
-        'apikey', 'auth', 'authorization', 'bearer', 'cookie', 'session_id', 'sessid', 'phpsessid', 'credential',
-        'signature', 'salt'];
+    public const DEFAULT_SECRETS = ['password', 'passwords', 'passwd', 'pwd', 'pass', 'passphrase', 'secret', 'secrets',
+        'token', 'tokens', 'key', 'apikey', 'auth', 'authorization', 'bearer', 'cookie', 'cookies', 'session_id',
+        'sessid', 'phpsessid', 'credential', 'credentials', 'signature', 'salt'];
 
     /** @param list<string> $secrets names (see DEFAULT_SECRETS) whose values are replaced */
     public function __construct(
@@ -61,8 +61,7 @@ final class Limits
     }
 
     /**
-     * $run appears in $words at consecutive places; a word may also be the
-     * plural of the run's ("tokens", "passwords").
+     * $run appears in $words at consecutive places.
      *
      * @param list<string> $words
      * @param list<string> $run
@@ -76,7 +75,7 @@ final class Limits
         for ($start = 0; $start + $length <= count($words); $start++) {
             for ($i = 0; $i < $length; $i++) {
                 $word = $words[$start + $i];
-                if ($word !== $run[$i] && $word !== $run[$i] . 's') {
+                if ($word !== $run[$i]) {
                     continue 2;
                 }
             }

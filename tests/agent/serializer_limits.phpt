@@ -118,5 +118,5 @@ cut keys          {"a":1,"b":2,"c":3,"d":4,"…":"[cut: 1 more items]"}
 cut nesting       [["[cut: array of 2 items]"]]
 cut object        [{"@class":"Node","next":null,"name":null},{"x":"[cut: Node #%d]"}]
 cut total         {"0":{"0":1,"…":"[cut: 2 more items]"},"…":"[cut: 1 more items]"}
-{"id":"s","frames":[{"function":"f","file":"/app/f.php","line":3,"locals":{"user":"ada","dbPassword":"[redacted]"}}],"expressions":{"$user":"ada","$config[\"token\"]":"[redacted]"}}
-{"id":"s","frames":[],"expressions":{"$usr":null},"expressionErrors":{"$usr":"Warning: Undefined variable $usr"}}
+{"id":"s","expressions":{"$user":"ada","$config[\"token\"]":"[redacted]"},"frames":[{"function":"f","file":"/app/f.php","line":3,"locals":{"user":"ada","dbPassword":"[redacted]"}}]}
+{"id":"s","expressions":{"$usr":null},"expressionErrors":{"$usr":"Warning: Undefined variable $usr"},"frames":[]}
