@@ -34,6 +34,8 @@ final class SecretValues
             '/\b((?:Basic|Bearer|Negotiate|NTLM|OAuth|Token)\s+)[A-Za-z0-9._~+\/=-]{8,}/' => '$1' . self::REDACTED,
             '/\b(Digest\s+)[^\r\n]+/' => '$1' . self::REDACTED,
         ],
+        // Keys of well-known forms that mix their characters too little to look random.
+        'token' => ['/\b(?:AKIA|ASIA)[0-9A-Z]{16}\b/', self::REDACTED],
         'password' => [
             // The password of a URL or DSN's user information: scheme://user:PASSWORD@host.
             '/\b([a-z][a-z0-9+.-]*:\/\/[^\s:\/@]*:)[^\s@\/]+@/i' => '$1' . self::REDACTED . '@',
@@ -96,7 +98,8 @@ final class SecretValues
         $previous = null;
         for ($i = 0; $i < $length; $i++) {
             $c = $run[$i];
-            $kind = ctype_lower($c) ? 0 : (ctype_upper($c) ? 1 : (ctype_digit($c) ? 2 : 3));
+            // Not ctype_*(): the ctype extension may be missing.
+            $kind = $c >= 'a' && $c <= 'z' ? 0 : ($c >= 'A' && $c <= 'Z' ? 1 : ($c >= '0' && $c <= '9' ? 2 : 3));
             $changes += $previous !== null && $kind !== $previous ? 1 : 0;
             $previous = $kind;
         }
