@@ -72,6 +72,7 @@ final class Config
     {
         $user = function_exists('posix_geteuid') ? posix_geteuid() : null;
         foreach ([$path => 'the breakpoints file', dirname($path) => 'its folder'] as $file => $what) {
+            clearstatcache(true, $file);
             $stat = @stat($file);
             if ($stat === false) {
                 continue; // a file that is not there: reading it says so

@@ -136,10 +136,18 @@ final class Serializer
             $length += strlen($redacted) - strlen($kept);
             $kept = $redacted;
         }
-        if ($length === strlen($kept) && $length <= $this->limits->string) {
+        if ($length === strlen($kept) && $length <= $this->limits->string && strlen(self::json($kept)) <= $this->remaining) {
             return $this->charge($kept);
         }
-        return $this->charge(self::cut($kept, $this->limits->string) . '…[cut: ' . $length . ' bytes]');
+        // Shorter still when the snapshot has fewer bytes left than the limit of a string.
+        $marker = '…[cut: ' . $length . ' bytes]';
+        $bytes = $this->limits->string;
+        $text = self::cut($kept, $bytes);
+        while ($bytes > 0 && strlen(self::json($text . $marker)) > $this->remaining) {
+            $bytes = intdiv($bytes, 2);
+            $text = self::cut($kept, $bytes);
+        }
+        return $this->charge($text . $marker);
     }
 
     /** At most $bytes of the text, not splitting a UTF-8 character. */
@@ -164,7 +172,7 @@ final class Serializer
         $out = [];
         $shown = 0;
         foreach ($items as $key => $item) {
-            if ($shown === $this->limits->items) {
+            if ($shown === $this->limits->items || $this->remaining <= 0) {
                 break;
             }
             $out[is_string($key) ? $this->key($key) : $key] = $this->named((string) $key, $item, $depth + 1);
@@ -201,7 +209,7 @@ final class Serializer
         }
         $shown = 0;
         foreach ($value['properties'] as $mangled => $property) {
-            if ($shown === $this->limits->items) {
+            if ($shown === $this->limits->items || $this->remaining <= 0) {
                 break;
             }
             [$name, $owner] = self::propertyName((string) $mangled);
