@@ -109,7 +109,7 @@ closure           {"@class":"Closure"}
 special floats    ["INF","-INF","NAN"]
 resource          "[resource: stream]"
 closed resource   "[resource (closed)]"
-total size        ["yyyyyyyyyy","yyyyyyyyyy","[cut: snapshot size limit]"]
+total size        {"0":"yyyyyyyyyy","1":"…[cut: 10 bytes]","…":"[cut: 1 more items]"}
 lookalike         {"@kind":"ref","to":"object"}
 shared            [{"@class":"Node","next":{"@class":"Node","next":"[ref: Node #%d]","name":"b"},"name":"a"},"[ref: Node #%d]",[1,2]]
 cut string        "abcdef…[cut: 8 bytes]"
