@@ -20,7 +20,7 @@ mkdir("$home/agent/src", 0755, true);
 mkdir("$home/var", 0755, true);
 chmod($home, 0755);
 chmod("$home/var", 0755);
-if (($user = TestServer::servingUser()) !== null) {
+if (($user = TestServer::servingUid()) !== null) {
     chown("$home/var", $user); // the agent refuses a folder that others than its owner may write
 }
 foreach (['bootstrap.php', 'autoload.php'] as $entry) {
