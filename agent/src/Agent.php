@@ -16,7 +16,8 @@ namespace Moorlantern\Agent;
  * breakpoint, a failed write: StatusLog) and the folder NAME.status.d/ (how
  * each breakpoint fares, from every request of every process:
  * StatusFolder). Nothing the agent does may stop or
- * change the application: every failure ends up in the status log.
+ * change the application: every failure ends up in the status log, and a
+ * file it cannot write in the PHP error log too (OperatorLog).
  */
 final class Agent
 {
@@ -47,7 +48,12 @@ final class Agent
             return $request;
         } catch (ConfigError $e) {
             // Said once per version of the file, not in every request.
+            OperatorLog::once("config\0$path\0" . $e->getMessage(), $e->getMessage());
             self::reportOnce($status, $path, 'config', $e->getMessage());
+            return null;
+        } catch (FileError $e) {
+            OperatorLog::fileError($e, 'no breakpoints registered');
+            $status->write('error', $e->getMessage());
             return null;
         } catch (\Throwable $e) {
             $status->write('error', $e->getMessage());
@@ -58,11 +64,15 @@ final class Agent
     /** A problem at start-up goes to the status log once per version of the breakpoints file. */
     private static function reportOnce(StatusLog $status, string $configPath, string $key, string $message): void
     {
+        set_error_handler(static fn(): bool => true);
         try {
+            $version = stat($configPath);
             $new = StateFile::beside($configPath)->claimReport($key,
-                hash('sha256', $message . @filemtime($configPath) . @filesize($configPath)));
+                hash('sha256', $message . ($version ? $version['mtime'] . $version['size'] : '')));
         } catch (\Throwable) {
             $new = true;
+        } finally {
+            restore_error_handler();
         }
         if ($new) {
             $status->write('error', $message);

@@ -104,8 +104,9 @@ final class CaptureClaims
     /** @return array{CaptureClaim, int} */
     private function claimLocked(Breakpoint $breakpoint, int $recorded): array
     {
-        $handle = fopen($this->path, 'a+b');
-        if ($handle === false) {
+        try {
+            $handle = LockedFile::open($this->path, 'a+b', 'claim in');
+        } catch (FileError) {
             return [CaptureClaim::Unavailable, 0];
         }
         try {

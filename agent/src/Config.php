@@ -11,7 +11,8 @@ namespace Moorlantern\Agent;
  *       "sourceRoot": "/var/www/app",
  *       "sink": "/var/log/app/debugger.jsonl",
  *       "limits": {"depth": 3, "items": 16, "string": 1024, "snapshotBytes": 32768},
- *       "secrets": ["password", "token"],
+ *       "secrets": ["password", "api_key"],
+ *       "secretValues": ["privateKey", "jwt", "authorization", "password", "token", "/corp-[0-9a-f]{12}/"],
  *       "breakpoints": [
  *         {"type": "snapshot", "id": "slow-order", "file": "src/Order.php", "line": 42,
  *          "condition": "$total > 100", "expressions": ["count($items)"], "maxDepth": 2, "hits": 1},
@@ -20,23 +21,34 @@ namespace Moorlantern\Agent;
  *       ]
  *     }
  *
- * Left out, the limits are Limits::DEFAULTS and the secrets
- * Limits::DEFAULT_SECRETS.
+ * Left out, the limits are Limits::DEFAULTS, the secrets
+ * Limits::DEFAULT_SECRETS and the secret values every kind of
+ * SecretValues::KINDS; a "/" starts a pattern of one's own. An entry of
+ * "breakpoints" that cannot be used is left out and named in $invalid: the
+ * others still work.
  */
 final class Config
 {
-    /** @param list<Breakpoint> $breakpoints */
+    /** The least "snapshotBytes": a snapshot's record without its values must fit. */
+    public const MIN_SNAPSHOT_BYTES = 1024;
+
+    /**
+     * @param list<Breakpoint> $breakpoints
+     * @param list<string> $invalid what is wrong with each entry left out, naming it
+     */
     public function __construct(
         public readonly string $path,
         public readonly string $sourceRoot,
         public readonly string $sink,
         public readonly Limits $limits,
         public readonly array $breakpoints,
+        public readonly array $invalid = [],
     ) {
     }
 
     public static function load(string $path): self
     {
+        self::checkWriters($path);
         $text = @file_get_contents($path);
         if ($text === false) {
             throw new ConfigError("cannot read the breakpoints file $path");
@@ -47,6 +59,37 @@ final class Config
             throw new ConfigError("$path is not valid JSON: {$e->getMessage()}");
         }
         return self::fromArray($path, $data);
+    }
+
+    /**
+     * Whoever can write the breakpoints file can read every variable of the
+     * application: as ssh refuses a key file, the agent refuses a file, or
+     * a folder holding it, that others than the server's user and root may
+     * write (group or world writable, or owned by another user), which could
+     * replace it.
+     */
+    public static function checkWriters(string $path): void
+    {
+        $user = function_exists('posix_geteuid') ? posix_geteuid() : null;
+        foreach ([$path => 'the breakpoints file', dirname($path) => 'its folder'] as $file => $what) {
+            clearstatcache(true, $file);
+            $stat = @stat($file);
+            if ($stat === false) {
+                continue; // a file that is not there: reading it says so
+            }
+            $mode = $stat['mode'] & 0777;
+            $problem = match (true) {
+                ($mode & 0002) !== 0 => sprintf('anyone may write it (mode %04o)', $mode),
+                ($mode & 0020) !== 0 => sprintf('its group may write it (mode %04o)', $mode),
+                $user !== null && $stat['uid'] !== 0 && $stat['uid'] !== $user
+                    => "it belongs to the user {$stat['uid']}, not to the server's user ($user) or root",
+                default => null,
+            };
+            if ($problem !== null) {
+                throw new ConfigError("refused $file, $what: $problem, and whoever can write it can read every variable "
+                    . 'of the application; no breakpoints registered');
+            }
+        }
     }
 
     public static function fromArray(string $path, mixed $data): self
@@ -65,22 +108,57 @@ final class Config
         foreach (Limits::DEFAULTS as $name => $default) {
             $values[$name] = self::positive($limits, $name, "$path: limits", $default);
         }
-        $limitsObject = new Limits(...$values, secrets: array_map('strtolower', $secrets));
+        if ($values['snapshotBytes'] < self::MIN_SNAPSHOT_BYTES) {
+            throw new ConfigError("$path: limits: \"snapshotBytes\" must be at least " . self::MIN_SNAPSHOT_BYTES);
+        }
+        $limitsObject = new Limits(...$values, secrets: $secrets, secretValues: self::secretValues($data, $path));
         $list = $data['breakpoints'] ?? [];
         if (!is_array($list) || !array_is_list($list)) {
             throw new ConfigError("$path: \"breakpoints\" must be a list");
         }
         $breakpoints = [];
+        $invalid = [];
         $ids = [];
         foreach ($list as $i => $entry) {
-            $breakpoint = self::breakpoint($entry, "$path: breakpoint #" . ($i + 1), $sourceRoot);
-            if (isset($ids[$breakpoint->key()])) {
-                throw new ConfigError("$path: breakpoint #" . ($i + 1) . ": the id \"{$breakpoint->id}\" is used twice");
+            $where = 'breakpoint #' . ($i + 1) . (is_array($entry) && is_string($entry['id'] ?? null) ? " \"{$entry['id']}\"" : '');
+            try {
+                $breakpoint = self::breakpoint($entry, $where, $sourceRoot);
+                if (isset($ids[$breakpoint->key()])) {
+                    throw new ConfigError("$where: the id is used by breakpoint #{$ids[$breakpoint->key()]} already");
+                }
+            } catch (ConfigError $e) {
+                $invalid[] = $e->getMessage() . '; left out';
+                continue;
             }
-            $ids[$breakpoint->key()] = true;
+            $ids[$breakpoint->key()] = $i + 1;
             $breakpoints[] = $breakpoint;
         }
-        return new self($path, $sourceRoot, $sink, $limitsObject, $breakpoints);
+        return new self($path, $sourceRoot, $sink, $limitsObject, $breakpoints, $invalid);
+    }
+
+    private static function secretValues(array $data, string $path): SecretValues
+    {
+        $entries = $data['secretValues'] ?? SecretValues::KINDS;
+        if (!is_array($entries) || !array_is_list($entries) || array_filter($entries, fn($e) => !is_string($e))) {
+            throw new ConfigError("$path: \"secretValues\" must be a list of strings");
+        }
+        $kinds = [];
+        $patterns = [];
+        foreach ($entries as $entry) {
+            if (str_starts_with($entry, '/')) {
+                $error = SecretValues::patternError($entry);
+                if ($error !== null) {
+                    throw new ConfigError("$path: \"secretValues\": the pattern $entry is not valid: $error");
+                }
+                $patterns[] = $entry;
+            } elseif (in_array($entry, SecretValues::KINDS, true)) {
+                $kinds[] = $entry;
+            } else {
+                throw new ConfigError("$path: \"secretValues\": \"$entry\" is none of " . implode(', ', SecretValues::KINDS)
+                    . ' and no pattern (which starts with "/")');
+            }
+        }
+        return new SecretValues($kinds, $patterns);
     }
 
     /** The file NAME.$suffix in the folder of the breakpoints file NAME.json. */

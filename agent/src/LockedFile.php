@@ -5,30 +5,110 @@ namespace Moorlantern\Agent;
 
 /**
  * Files that several processes and threads write: every access holds an
- * advisory lock on the file itself for its whole duration.
+ * advisory lock on the file itself for its whole duration. A file the
+ * agent creates is readable and writable by its owner only (0600): results
+ * and state hold the application's data. The warnings of the file
+ * functions go to a handler of the agent's, never to the application's,
+ * nor to error_get_last(): a failure is a FileError with the reason.
  */
 final class LockedFile
 {
+    public const MODE = 0600;
+
+    /**
+     * Opens the file, creating it first, owner only, when it is not there:
+     * under a name of its own, its mode set before any byte is in it, then
+     * linked to its name, so that no other process ever writes into it
+     * while others may still read it.
+     *
+     * @return resource
+     */
+    public static function open(string $path, string $mode, string $doing)
+    {
+        $warning = null;
+        set_error_handler(static function (int $level, string $message) use (&$warning): bool {
+            $warning = preg_replace('/^\w+\([^)]*\): /', '', $message);
+            return true;
+        });
+        try {
+            clearstatcache(true, $path);
+            if ($mode !== 'rb' && !file_exists($path)) {
+                self::create($path);
+            }
+            $handle = fopen($path, $mode);
+        } finally {
+            restore_error_handler();
+        }
+        if ($handle === false) {
+            throw new FileError($path, self::reason($warning, $path), $doing);
+        }
+        return $handle;
+    }
+
+    /** Creates an empty file at $path, owner only, unless another process just did. */
+    private static function create(string $path): void
+    {
+        $temporary = dirname($path) . '/.' . basename($path) . '.' . bin2hex(random_bytes(6));
+        $handle = fopen($temporary, 'xb');
+        if ($handle === false) {
+            return; // fopen() of the file itself says why
+        }
+        fclose($handle);
+        chmod($temporary, self::MODE);
+        if (!link($temporary, $path) && !file_exists($path)) {
+            rename($temporary, $path); // a file system without hard links
+        }
+        if (file_exists($temporary)) {
+            unlink($temporary);
+        }
+    }
+
+    /** "Permission denied": the system's reason, from the warning of the call that failed. */
+    private static function reason(?string $warning, string $path): string
+    {
+        if ($warning === null) {
+            return 'unknown reason';
+        }
+        $reason = str_replace(["Failed to open stream: ", $path], '', $warning);
+        return trim($reason, " :()") ?: $warning;
+    }
+
     /** Appends the lines in one write, under an exclusive lock. */
     public static function append(string $path, string $lines): void
     {
         if ($lines === '') {
             return;
         }
-        $handle = self::open($path, 'ab');
-        if ($handle === false) {
-            throw new \RuntimeException("cannot open $path for appending");
+        self::quietly(static fn() => self::appendNow($path, $lines));
+    }
+
+    /**
+     * Runs $body with the warnings of the file functions (a full disk's
+     * fwrite(), say) going to a handler of the agent's.
+     */
+    private static function quietly(callable $body): mixed
+    {
+        set_error_handler(static fn(): bool => true);
+        try {
+            return $body();
+        } finally {
+            restore_error_handler();
         }
+    }
+
+    private static function appendNow(string $path, string $lines): void
+    {
+        $handle = self::open($path, 'ab', 'append to');
         try {
             if (!flock($handle, LOCK_EX)) {
-                throw new \RuntimeException("cannot lock $path");
+                throw new FileError($path, 'the lock was refused', 'lock');
             }
             $written = 0;
             $length = strlen($lines);
             while ($written < $length) {
                 $chunk = fwrite($handle, substr($lines, $written));
                 if ($chunk === false || $chunk === 0) {
-                    throw new \RuntimeException("cannot write to $path");
+                    throw new FileError($path, 'the write was cut short (is the disk full?)', 'write to');
                 }
                 $written += $chunk;
             }
@@ -42,8 +122,9 @@ final class LockedFile
     /** Reads the JSON object kept in the file (an empty one when there is none). */
     public static function readJson(string $path): array
     {
-        $handle = self::open($path, 'rb');
-        if ($handle === false) {
+        try {
+            $handle = self::open($path, 'rb', 'read');
+        } catch (FileError) {
             return [];
         }
         try {
@@ -63,8 +144,9 @@ final class LockedFile
      */
     public static function readJsonThen(string $path, callable $then): mixed
     {
-        $handle = self::open($path, 'rb');
-        if ($handle === false) {
+        try {
+            $handle = self::open($path, 'rb', 'read');
+        } catch (FileError) {
             return $then([]);
         }
         try {
@@ -80,13 +162,15 @@ final class LockedFile
     /** Reads, changes and writes back the JSON object kept in the file, under one exclusive lock. */
     public static function updateJson(string $path, callable $change): array
     {
-        $handle = self::open($path, 'c+b');
-        if ($handle === false) {
-            throw new \RuntimeException("cannot open $path");
-        }
+        return self::quietly(static fn() => self::updateJsonNow($path, $change));
+    }
+
+    private static function updateJsonNow(string $path, callable $change): array
+    {
+        $handle = self::open($path, 'c+b', 'update');
         try {
             if (!flock($handle, LOCK_EX)) {
-                throw new \RuntimeException("cannot lock $path");
+                throw new FileError($path, 'the lock was refused', 'lock');
             }
             $data = json_decode((string) stream_get_contents($handle), true);
             $data = $change(is_array($data) ? $data : []);
@@ -98,23 +182,6 @@ final class LockedFile
             return $data;
         } finally {
             fclose($handle);
-        }
-    }
-
-    /**
-     * fopen() whose warning goes to a handler of the agent's: neither the
-     * application's handler nor error_get_last() learns of it, as @ alone
-     * would still let the latter.
-     *
-     * @return resource|false
-     */
-    private static function open(string $path, string $mode)
-    {
-        set_error_handler(static fn(): bool => true);
-        try {
-            return fopen($path, $mode);
-        } finally {
-            restore_error_handler();
         }
     }
 }

@@ -29,4 +29,10 @@ final class RecordedState
     {
         return ($this->data['reported'][$breakpoint->key()] ?? null) === $breakpoint->fingerprint();
     }
+
+    /** The report of $key (a problem of the breakpoints file) was made for this $version already. */
+    public function reportedAs(string $key, string $version): bool
+    {
+        return ($this->data['reported'][$key] ?? null) === $version;
+    }
 }

@@ -66,9 +66,44 @@ final class RequestLifecycle
         if ($rejected) {
             foreach ($this->state->claimRejections($rejected) as [$breakpoint, $warning]) {
                 $this->status->write('rejected', "{$breakpoint->type->value} \"$breakpoint->id\" at "
-                    . basename($breakpoint->file) . ":$breakpoint->line not registered: $warning");
+                    . basename($breakpoint->file) . ":$breakpoint->line not registered: " . self::refused($breakpoint)
+                    . $warning);
             }
         }
+        foreach ($this->config->invalid as $problem) {
+            $key = 'entry:' . substr(hash('sha256', $problem), 0, 16);
+            $version = hash('sha256', $problem . $this->config->path);
+            if (!$recorded->reportedAs($key, $version) && $this->state->claimReport($key, $version)) {
+                $this->status->write('error', basename($this->config->path) . ": $problem");
+            }
+        }
+    }
+
+    /**
+     * What of the breakpoint the extension refused, found by validating its
+     * statements one by one (only when a refusal is reported, once):
+     * 'the condition "..." : ', 'expression #2 "...": ', or nothing when
+     * each statement alone is accepted (an option, say).
+     */
+    private static function refused(Breakpoint $breakpoint): string
+    {
+        if (!function_exists('moorlantern_debugger_valid_statement')) {
+            return '';
+        }
+        set_error_handler(static fn(): bool => true);
+        try {
+            if ($breakpoint->condition !== null && !moorlantern_debugger_valid_statement($breakpoint->condition)) {
+                return "the condition \"$breakpoint->condition\": ";
+            }
+            foreach ($breakpoint->expressions as $i => $expression) {
+                if (!moorlantern_debugger_valid_statement($expression)) {
+                    return 'expression #' . ($i + 1) . " \"$expression\": ";
+                }
+            }
+        } finally {
+            restore_error_handler();
+        }
+        return '';
     }
 
     /**
@@ -95,7 +130,7 @@ final class RequestLifecycle
                     $breakpoint->line, $options + ['maxDepth' => $breakpoint->maxDepth,
                         'callback' => $this->snapshotCallback($breakpoint, $recorded)]),
                 BreakpointType::Logpoint => moorlantern_debugger_add_logpoint(basename($breakpoint->file),
-                    $breakpoint->line, $breakpoint->level, $breakpoint->format,
+                    $breakpoint->line, $breakpoint->level, $this->redactedFormat($breakpoint),
                     $options + ['callback' => $this->messageCallback($breakpoint->id)]),
             };
         } finally {
@@ -131,6 +166,29 @@ final class RequestLifecycle
         };
     }
 
+    /**
+     * The logpoint's template with each placeholder of an expression named
+     * like a secret ("$0" of "$user->password") written as "[redacted]":
+     * the value never gets into the message. Placeholders as the extension
+     * reads them: "$" and a decimal key without leading zeros, not after
+     * another "$".
+     */
+    private function redactedFormat(Breakpoint $breakpoint): string
+    {
+        $secret = [];
+        foreach ($breakpoint->expressions as $i => $expression) {
+            if ($this->config->limits->isSecret($expression)) {
+                $secret[$i] = true;
+            }
+        }
+        if ($secret === []) {
+            return $breakpoint->format;
+        }
+        return (string) preg_replace_callback('/(?<!\$)\$(0|[1-9][0-9]*)/',
+            static fn(array $m): string => isset($secret[(int) $m[1]]) && $m[1] === (string) (int) $m[1]
+                ? SecretValues::REDACTED : $m[0], $breakpoint->format);
+    }
+
     private function messageCallback(string $id): \Closure
     {
         $results = $this->results;
@@ -147,6 +205,9 @@ final class RequestLifecycle
     {
         try {
             $this->results->appendTo($this->config->sink);
+        } catch (FileError $e) {
+            OperatorLog::fileError($e, 'results of breakpoints lost');
+            $this->status->write('error', 'writing results failed: ' . $e->getMessage());
         } catch (\Throwable $e) {
             $this->status->write('error', 'writing results failed: ' . $e->getMessage());
         }
@@ -215,6 +276,7 @@ final class RequestLifecycle
     /** Said once, not in every request, while the folder stays as it is. */
     private function reportStatusFailure(string $message): void
     {
+        OperatorLog::once("status\0" . $this->statusFolder->path . "\0$message", $message);
         try {
             $new = $this->state->claimReport('status', hash('sha256', $message));
         } catch (\Throwable) {

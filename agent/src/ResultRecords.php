@@ -7,11 +7,16 @@ namespace Moorlantern\Agent;
  * What one request appends to the results file: one JSON object per line,
  * its snapshots first, then its log messages, in a single write.
  *
- *     {"type": "snapshot", "id", "time", "file", "line", "request", "snapshot"}
- *     {"type": "log", "id", "time", "level", "message", "file", "line", "request"}
+ *     {"type": "snapshot", "id", "time", "pid", "requestId", "request", "file", "line", "snapshot"}
+ *     {"type": "log", "id", "time", "pid", "requestId", "request", "level", "message", "file", "line"}
  *
- * A log line has "expressionErrors" (expression key => first message) when
- * an expression warned or failed; a snapshot has it inside "snapshot".
+ * "time" is when the breakpoint fired, as the extension stamped it; "pid"
+ * the process and "requestId" a random id of the request, the same in all
+ * its records, so that the records of concurrent requests can be told
+ * apart. A log line has "expressionErrors" (expression key => first
+ * message) when an expression warned or failed; a snapshot has it inside
+ * "snapshot". A snapshot's line, its newline included, is never longer than
+ * the limit "snapshotBytes".
  */
 final class ResultRecords
 {
@@ -22,6 +27,7 @@ final class ResultRecords
     private array $snapshots = [];
     /** @var list<array> log messages as the logpoints' callbacks received them */
     private array $messages = [];
+    private ?string $requestId = null;
 
     public function __construct(private readonly string $request, private readonly Limits $limits)
     {
@@ -30,9 +36,12 @@ final class ResultRecords
     /** A logpoint's message, kept as it arrives; it is written with the rest at the end. */
     public function addMessage(string $id, string $level, string $message, array $context): void
     {
-        $this->messages[] = ['id' => $id, 'time' => microtime(true), 'level' => $level,
-            'message' => $message, 'file' => $context['filename'], 'line' => $context['line']]
-            + (isset($context['expressionErrors']) ? ['expressionErrors' => (object) $context['expressionErrors']] : []);
+        $errors = $context['expressionErrors'] ?? null;
+        $this->messages[] = ['id' => $id, 'time' => self::time($context)] + $this->origin()
+            + ['level' => $level, 'message' => $this->limits->secretValues->redact($message),
+                'file' => $context['filename'], 'line' => $context['line']]
+            + (is_array($errors) ? ['expressionErrors' => (object) array_map(
+                fn($text) => $this->limits->secretValues->redact((string) $text), $errors)] : []);
     }
 
     /**
@@ -49,14 +58,57 @@ final class ResultRecords
     {
         $lines = '';
         foreach ($this->snapshots as [$breakpoint, $snapshot, $time]) {
-            $lines .= self::line(['type' => self::SNAPSHOT, 'id' => $snapshot['id'], 'time' => $time,
-                'file' => $breakpoint->file, 'line' => $breakpoint->line, 'request' => $this->request,
-                'snapshot' => Serializer::snapshot($snapshot, $this->limits)]);
+            $record = ['type' => self::SNAPSHOT, 'id' => $snapshot['id'], 'time' => self::time($snapshot, $time)]
+                + $this->origin() + ['file' => $breakpoint->file, 'line' => $breakpoint->line];
+            $lines .= self::fitted($record, $snapshot, $this->limits);
         }
         foreach ($this->messages as $message) {
-            $lines .= self::line(['type' => self::LOG] + $message + ['request' => $this->request]);
+            $lines .= self::line(['type' => self::LOG] + $message);
         }
         LockedFile::append($sink, $lines);
+    }
+
+    /**
+     * The snapshot's line within the limit: the values get what the rest of
+     * the record leaves, and less again while the JSON (its escapes) comes
+     * out longer than counted; at worst the record says that its values
+     * did not fit.
+     */
+    private static function fitted(array $record, array $snapshot, Limits $limits): string
+    {
+        $limit = $limits->snapshotBytes;
+        $record['request'] = self::cutText($record['request'], intdiv($limit, 4));
+        $bytes = $limit - strlen(self::line($record + ['snapshot' => null]));
+        for ($try = 0; $try < 4 && $bytes > 0; $try++) {
+            $line = self::line($record + ['snapshot' => Serializer::snapshot($snapshot, $limits, $bytes)]);
+            if (strlen($line) <= $limit) {
+                return $line;
+            }
+            $bytes -= strlen($line) - $limit + intdiv($bytes, 8);
+        }
+        return self::line($record + ['snapshot' => ['id' => $snapshot['id'], 'cut' => Serializer::SIZE_CUT]]);
+    }
+
+    /**
+     * The extension's time of the firing; for an extension that gives none,
+     * $otherwise (when the callback received it) or the present time.
+     */
+    private static function time(array $from, ?float $otherwise = null): float
+    {
+        $time = $from['timestamp'] ?? null;
+        return is_float($time) || is_int($time) ? (float) $time : ($otherwise ?? microtime(true));
+    }
+
+    /** @return array{pid: int, requestId: string, request: string} */
+    private function origin(): array
+    {
+        $this->requestId ??= bin2hex(random_bytes(8));
+        return ['pid' => getmypid(), 'requestId' => $this->requestId, 'request' => $this->request];
+    }
+
+    private static function cutText(string $text, int $bytes): string
+    {
+        return strlen($text) <= $bytes ? $text : substr($text, 0, $bytes) . '…';
     }
 
     private static function line(array $record): string

@@ -25,32 +25,65 @@ final class Serializer
         $this->remaining = $limits->snapshotBytes;
     }
 
-    /** The snapshot array of the extension, as the agent writes it. */
-    public static function snapshot(array $snapshot, Limits $limits): array
+    /**
+     * The snapshot array of the extension, as the agent writes it, in about
+     * $limits->snapshotBytes of JSON at most ($bytes when given): the watch
+     * expressions first, which the user asked for, then the frames,
+     * innermost first. Once the bytes are used up, each frame's further
+     * locals are left out and counted.
+     */
+    public static function snapshot(array $snapshot, Limits $limits, ?int $bytes = null): array
     {
         $serializer = new self($limits);
-        $frames = [];
-        foreach ($snapshot['stackframes'] as $frame) {
-            $locals = [];
-            foreach ($frame['locals'] as $local) {
-                $locals[$local['name']] = $serializer->named((string) $local['name'], $local['value']);
-            }
-            $frames[] = array_filter([
-                'function' => $frame['function'] ?? null,
-                'file' => $frame['filename'],
-                'line' => $frame['line'],
-            ], fn($v) => $v !== null) + ['locals' => (object) $locals];
-        }
+        $serializer->remaining = $bytes ?? $limits->snapshotBytes;
         $expressions = [];
         foreach ($snapshot['evaluatedExpressions'] as $text => $value) {
-            $expressions[(string) $text] = $serializer->named((string) $text, $value);
+            $expressions[$serializer->key((string) $text)] = $serializer->named((string) $text, $value);
         }
         $errors = [];
         foreach ($snapshot['expressionErrors'] ?? [] as $text => $message) {
-            $errors[(string) $text] = $serializer->value((string) $message);
+            $errors[$serializer->key((string) $text)] = $serializer->value((string) $message);
         }
-        return ['id' => $snapshot['id'], 'frames' => $frames, 'expressions' => (object) $expressions]
-            + ($errors === [] ? [] : ['expressionErrors' => (object) $errors]);
+        $frames = [];
+        foreach ($snapshot['stackframes'] as $frame) {
+            $frames[] = $serializer->frame($frame);
+        }
+        return ['id' => $snapshot['id'], 'expressions' => (object) $expressions]
+            + ($errors === [] ? [] : ['expressionErrors' => (object) $errors]) + ['frames' => $frames];
+    }
+
+    /** A frame: where it is and its locals, as many as the bytes left allow. */
+    private function frame(array $frame): array
+    {
+        $out = array_filter([
+            'function' => $frame['function'] ?? null,
+            'file' => $frame['filename'],
+            'line' => $frame['line'],
+        ], fn($v) => $v !== null);
+        $this->charge($out['function'] ?? '');
+        $this->charge($out['file']);
+        $locals = [];
+        $left = count($frame['locals']);
+        foreach ($frame['locals'] as $local) {
+            if ($this->remaining <= 0) {
+                break;
+            }
+            $name = (string) $local['name'];
+            $locals[$this->key($name)] = $this->named($name, $local['value']);
+            $left--;
+        }
+        if ($left > 0) {
+            $locals['…'] = $this->charge("[cut: snapshot size limit, $left more locals]");
+        }
+        return $out + ['locals' => (object) $locals];
+    }
+
+    /** A key as written: credentials in it replaced, its bytes counted. */
+    private function key(string $key): string
+    {
+        $key = $this->limits->secretValues->redact($key);
+        $this->charge($key);
+        return $key;
     }
 
     /** A value under a name (a variable, key, property or expression text). */
@@ -91,13 +124,42 @@ final class Serializer
         };
     }
 
-    /** The bytes of a string that the extension kept, of $length in all. */
+    /**
+     * The bytes of a string that the extension kept, of $length in all,
+     * with what looks like a credential replaced before it is cut: the
+     * whole of a key or token is seen, not only its start.
+     */
     private function string(string $kept, int $length): string
     {
-        if ($length === strlen($kept) && $length <= $this->limits->string) {
+        $redacted = $this->limits->secretValues->redact($kept);
+        if ($redacted !== $kept) {
+            $length += strlen($redacted) - strlen($kept);
+            $kept = $redacted;
+        }
+        if ($length === strlen($kept) && $length <= $this->limits->string && strlen(self::json($kept)) <= $this->remaining) {
             return $this->charge($kept);
         }
-        return $this->charge(substr($kept, 0, $this->limits->string) . '…[cut: ' . $length . ' bytes]');
+        // Shorter still when the snapshot has fewer bytes left than the limit of a string.
+        $marker = '…[cut: ' . $length . ' bytes]';
+        $bytes = $this->limits->string;
+        $text = self::cut($kept, $bytes);
+        while ($bytes > 0 && strlen(self::json($text . $marker)) > $this->remaining) {
+            $bytes = intdiv($bytes, 2);
+            $text = self::cut($kept, $bytes);
+        }
+        return $this->charge($text . $marker);
+    }
+
+    /** At most $bytes of the text, not splitting a UTF-8 character. */
+    private static function cut(string $text, int $bytes): string
+    {
+        if (strlen($text) <= $bytes) {
+            return $text;
+        }
+        while ($bytes > 0 && (ord($text[$bytes]) & 0xc0) === 0x80) {
+            $bytes--;
+        }
+        return substr($text, 0, $bytes);
     }
 
     /** The items the extension kept of an array of $count items. */
@@ -110,10 +172,10 @@ final class Serializer
         $out = [];
         $shown = 0;
         foreach ($items as $key => $item) {
-            if ($shown === $this->limits->items) {
+            if ($shown === $this->limits->items || $this->remaining <= 0) {
                 break;
             }
-            $out[$key] = $this->named((string) $key, $item, $depth + 1);
+            $out[is_string($key) ? $this->key($key) : $key] = $this->named((string) $key, $item, $depth + 1);
             $shown++;
         }
         if ($shown < $count) {
@@ -147,7 +209,7 @@ final class Serializer
         }
         $shown = 0;
         foreach ($value['properties'] as $mangled => $property) {
-            if ($shown === $this->limits->items) {
+            if ($shown === $this->limits->items || $this->remaining <= 0) {
                 break;
             }
             [$name, $owner] = self::propertyName((string) $mangled);
@@ -176,9 +238,15 @@ final class Serializer
         return [$mangled, 'public'];
     }
 
+    /** Counts what the value takes in the record: its JSON, and a separator. */
     private function charge(mixed $value): mixed
     {
-        $this->remaining -= is_string($value) ? strlen($value) + 2 : 8;
+        $this->remaining -= is_string($value) ? strlen(self::json($value)) + 2 : 8;
         return $value;
+    }
+
+    private static function json(string $text): string
+    {
+        return (string) json_encode($text, JSON_UNESCAPED_SLASHES | JSON_UNESCAPED_UNICODE | JSON_INVALID_UTF8_SUBSTITUTE);
     }
 }

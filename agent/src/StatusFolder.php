@@ -87,8 +87,9 @@ final class StatusFolder
 
     /**
      * Appends one line to this process's file in a single write, creating
-     * the folder when there is none; folds when the file has just passed
-     * its bound, or has just been started.
+     * the folder (0700) when there is none; folds when the file has just
+     * passed its bound, or has just been started. The caller's error
+     * handler takes the warnings of the file functions.
      *
      * @param list<Breakpoint> $current the breakpoints the breakpoints file has now
      */
@@ -96,11 +97,13 @@ final class StatusFolder
     {
         $file = $this->processFile();
         if (!is_dir($this->path)) {
-            @mkdir($this->path);
+            mkdir($this->path, 0700);
         }
-        $handle = @fopen($file, 'ab');
-        if ($handle === false) {
-            throw new \RuntimeException("cannot append to a file in $this->path");
+        try {
+            $handle = LockedFile::open($file, 'ab', 'append to');
+        } catch (FileError $e) {
+            // Named by the folder: one message for all processes.
+            throw new \RuntimeException("cannot append to a file in $this->path: $e->reason");
         }
         try {
             $written = fwrite($handle, $line);
@@ -133,17 +136,17 @@ final class StatusFolder
             $mine = self::processName() . '.';
             clearstatcache();
             foreach (glob("$this->path/*.jsonl") ?: [] as $file) {
-                $mtime = @filemtime($file);
+                $mtime = filemtime($file);
                 if ($mtime !== false && $now - $mtime > self::IDLE_SECONDS) {
-                    @rename($file, $this->renamed($file));
+                    rename($file, $this->renamed($file));
                 }
             }
             // Another thread of this process may have renamed it since.
-            if ($full !== null && @filesize($full) > self::MAX_BYTES) {
-                @rename($full, $this->renamed($full));
+            if ($full !== null && filesize($full) > self::MAX_BYTES) {
+                rename($full, $this->renamed($full));
             }
             foreach (glob("$this->path/*.full") ?: [] as $file) {
-                $mtime = @filemtime($file);
+                $mtime = filemtime($file);
                 // Threads of this process may be writing to a file of its
                 // own that it renamed: it waits for its grace like the
                 // others'. A process without threads is its file's only writer.
@@ -151,8 +154,8 @@ final class StatusFolder
                 if ($mtime === false || $waits && $now - $mtime < self::GRACE_SECONDS) {
                     continue;
                 }
-                $folded = self::foldLines($folded, @file($file) ?: []);
-                @unlink($file);
+                $folded = self::foldLines($folded, file($file) ?: []);
+                unlink($file);
             }
             return self::prune(array_intersect_key($folded, array_flip($current)));
         });

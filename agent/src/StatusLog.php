@@ -24,6 +24,8 @@ final class StatusLog
     {
         try {
             LockedFile::append($this->path, date('c') . " $kind: $message\n");
+        } catch (FileError $e) {
+            OperatorLog::fileError($e, 'the status log cannot be written');
         } catch (\Throwable) {
             // Nowhere left to say it.
         }

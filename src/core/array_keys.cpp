@@ -79,3 +79,10 @@ void add_new_long(zval *array, zend_string *key, zend_long value)
 	ZVAL_LONG(&entry, value);
 	zend_hash_add_new(Z_ARRVAL_P(array), key, &entry);
 }
+
+void add_new_double(zval *array, zend_string *key, double value)
+{
+	zval entry;
+	ZVAL_DOUBLE(&entry, value);
+	zend_hash_add_new(Z_ARRVAL_P(array), key, &entry);
+}

@@ -47,6 +47,7 @@ void array_keys_module_init();
 void add_new_entry(zval *array, zend_string *key, zval *value);
 void add_new_string(zval *array, zend_string *key, zend_string *value);
 void add_new_long(zval *array, zend_string *key, zend_long value);
+void add_new_double(zval *array, zend_string *key, double value);
 
 /* Arrays filled in one go, without lookups: a keyed array of up to `size`
  * entries under keys of array_keys, each added once; a list of `size`

@@ -7,8 +7,9 @@
 #include <cstring>
 
 /* The text of a value in a message, made without running any code of the
- * application and without raising anything: strings as they are, numbers,
- * booleans and null as PHP writes them, an array "Array", an enum case
+ * application and without raising anything: strings as they are, numbers
+ * as PHP writes them, "null", "true" and "false" (PHP's own conversion
+ * gives nothing for two of them, which a reader cannot see), an array "Array", an enum case
  * "Class::Case", another object its class name, a resource as PHP names it
  * ("Resource id #5"). A __toString() method is not called. */
 static zend_string *message_text(zval *value)
@@ -17,6 +18,12 @@ static zend_string *message_text(zval *value)
 	switch (Z_TYPE_P(value)) {
 		case IS_STRING:
 			return zend_string_copy(Z_STR_P(value));
+		case IS_NULL:
+			return ZSTR_KNOWN(ZEND_STR_NULL_LOWERCASE);
+		case IS_FALSE:
+			return ZSTR_KNOWN(ZEND_STR_FALSE);
+		case IS_TRUE:
+			return ZSTR_KNOWN(ZEND_STR_TRUE);
 		case IS_ARRAY:
 			return ZSTR_KNOWN(ZEND_STR_ARRAY_CAPITALIZED);
 		case IS_OBJECT: {
@@ -31,7 +38,7 @@ static zend_string *message_text(zval *value)
 			}
 			return zend_string_copy(object->ce->name);
 		}
-		default: /* null, booleans, numbers and resources convert without a message */
+		default: /* numbers and resources convert without a message */
 			return zval_get_string_func(value);
 	}
 }
@@ -185,9 +192,10 @@ static zend_result run_logpoint_callback(zval *callback, message_record *message
 	zval arguments[3], result;
 	ZVAL_STR_COPY(&arguments[0], message->level);
 	ZVAL_COPY(&arguments[1], &message->message);
-	array_init_size(&arguments[2], 2);
+	array_init_size(&arguments[2], 4);
 	add_new_string(&arguments[2], array_keys.filename, message->filename);
 	add_new_long(&arguments[2], array_keys.line, message->lineno);
+	add_new_double(&arguments[2], array_keys.timestamp, message->timestamp);
 	add_expression_errors(&arguments[2], message);
 	ZVAL_UNDEF(&result);
 	const zend_result called = call_agent_callback(callback, &result, 3, arguments);

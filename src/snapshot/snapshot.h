@@ -50,6 +50,7 @@ void snapshots_request_shutdown();
 struct snapshot_record {
 	breakpoint_record breakpoint;
 	bool fired;
+	double timestamp;       /* when it fired */
 	zend_long max_depth;    /* innermost frames that get their locals; 0: all */
 	zval callback;          /* IS_NULL when there is none */
 	HashTable *expressions; /* list of watch-expression strings */

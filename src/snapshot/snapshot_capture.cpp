@@ -57,15 +57,21 @@ static zend_string *value_id(zval *value, zval *recorded)
 	}
 }
 
-/* The local array of one captured variable: "name", "value" recorded (a
- * variable reached through an indirect slot is read where it points; one
- * not assigned yet is null), and "id" for a string, an array or an
- * object. */
+/* The variable a slot holds, read where an indirect slot points; null for
+ * one not assigned yet (or unset), which a snapshot leaves out: it has no
+ * value, and null would be taken for one. */
+static zval *assigned_variable(zval *slot)
+{
+	while (Z_TYPE_P(slot) == IS_INDIRECT) {
+		slot = Z_INDIRECT_P(slot);
+	}
+	return Z_TYPE_P(slot) == IS_UNDEF ? nullptr : slot;
+}
+
+/* The local array of one captured variable: "name", "value" recorded, and
+ * "id" for a string, an array or an object. */
 static void create_variable(zval *local, zend_string *name, zval *value, detached_copy *copy)
 {
-	while (Z_TYPE_P(value) == IS_INDIRECT) {
-		value = Z_INDIRECT_P(value);
-	}
 	HashTable *entries = new_keyed_array(local, 3);
 	mark_detached(entries);
 	zval entry;
@@ -80,17 +86,28 @@ static void create_variable(zval *local, zend_string *name, zval *value, detache
 	}
 }
 
+/* The frame's assigned variables. */
 static uint32_t frame_local_count(zend_execute_data *frame)
 {
-	return (ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE)
-		? zend_hash_num_elements(frame->symbol_table)
-		: static_cast<uint32_t>(frame->func->op_array.last_var);
+	uint32_t count = 0;
+	if (ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE) {
+		zval *value;
+		ZEND_HASH_FOREACH_VAL(frame->symbol_table, value) {
+			count += assigned_variable(value) != nullptr ? 1 : 0;
+		} ZEND_HASH_FOREACH_END();
+		return count;
+	}
+	const int last = frame->func->op_array.last_var;
+	for (int i = 0; i < last; i++) {
+		count += assigned_variable(ZEND_CALL_VAR_NUM(frame, i)) != nullptr ? 1 : 0;
+	}
+	return count;
 }
 
 /* From the frame's own symbol table when the engine gave it one (top-level
  * code, functions whose variables were made reachable by name); otherwise
- * from the compiled variables, in their order, one not assigned yet as
- * null. */
+ * from the compiled variables, in their order. Variables not assigned yet
+ * are left out. */
 static void capture_locals(zend_execute_data *frame, zval *locals, detached_copy *copy)
 {
 	const uint32_t count = frame_local_count(frame);
@@ -100,21 +117,27 @@ static void capture_locals(zend_execute_data *frame, zval *locals, detached_copy
 	}
 	HashTable *list = new_list(locals, count);
 	mark_detached(list);
+	zval *value;
 	if (!(ZEND_CALL_INFO(frame) & ZEND_CALL_HAS_SYMBOL_TABLE)) {
 		const zend_op_array *code = &frame->func->op_array;
 		ZEND_HASH_FILL_PACKED(list) {
-			for (uint32_t i = 0; i < count; i++) {
-				create_variable(__fill_val, code->vars[i], ZEND_CALL_VAR_NUM(frame, i), copy);
-				ZEND_HASH_FILL_NEXT();
+			for (int i = 0; i < code->last_var; i++) {
+				if ((value = assigned_variable(ZEND_CALL_VAR_NUM(frame, i))) != nullptr) {
+					create_variable(__fill_val, code->vars[i], value, copy);
+					ZEND_HASH_FILL_NEXT();
+				}
 			}
 		} ZEND_HASH_FILL_END();
 		return;
 	}
 	zend_string *name;
 	zend_ulong index;
-	zval *value;
+	zval *slot;
 	ZEND_HASH_FILL_PACKED(list) {
-		ZEND_HASH_FOREACH_KEY_VAL(frame->symbol_table, index, name, value) {
+		ZEND_HASH_FOREACH_KEY_VAL(frame->symbol_table, index, name, slot) {
+			if ((value = assigned_variable(slot)) == nullptr) {
+				continue;
+			}
 			/* Entries with integer keys are named by the key's decimal form. */
 			zend_string *key = name != nullptr ? name : zend_long_to_str(static_cast<zend_long>(index));
 			create_variable(__fill_val, key, value, copy);
@@ -239,6 +262,7 @@ static bool capture_snapshot(zend_execute_data *frame, breakpoint_record *record
 	}
 	/* First, so that nothing run during capture captures it again. */
 	snapshot->fired = true;
+	snapshot->timestamp = current_time();
 	detached_copy *copy = &MLDG_SNAPSHOT(copy);
 	begin_detached_copy(copy);
 	capture_stackframes(frame, snapshot, copy);

@@ -7,15 +7,18 @@
 #include "module_globals.h"
 #include "snapshot/snapshot.h"
 
-/* "id", then the captured "stackframes" and "evaluatedExpressions", which
- * the record and every snapshot array share: PHP code that changes its copy
- * separates it first. */
+/* "id", "timestamp" (when it fired, in seconds with microseconds), then the
+ * captured "stackframes" and "evaluatedExpressions", which the record and
+ * every snapshot array share: PHP code that changes its copy separates it
+ * first. */
 static void snapshot_to_array(zval *array, snapshot_record *snapshot)
 {
-	HashTable *entries = new_keyed_array(array, 4);
+	HashTable *entries = new_keyed_array(array, 5);
 	zval entry;
 	ZVAL_STR_COPY(&entry, snapshot->breakpoint.id);
 	append_new_entry(entries, array_keys.id, &entry);
+	ZVAL_DOUBLE(&entry, snapshot->timestamp);
+	append_new_entry(entries, array_keys.timestamp, &entry);
 	ZVAL_COPY(&entry, &snapshot->stackframes);
 	append_new_entry(entries, array_keys.stackframes, &entry);
 	ZVAL_COPY(&entry, &snapshot->evaluated_expressions);

@@ -1,7 +1,9 @@
 --TEST--
-Agent: a breakpoints file that cannot be used gives one clear message and never stops the application
+Agent: a breakpoints file that cannot be used gives one clear message and never stops the application; an entry that cannot be used is left out alone, named
 --EXTENSIONS--
 moorlantern_debugger
+--INI--
+error_log=/dev/null
 --FILE--
 <?php
 require __DIR__ . '/agent.inc';
@@ -28,12 +30,16 @@ $cases = [
     'limits not an object' => '{"limits": 5}',
     'limit below one' => '{"limits": {"depth": 0}}',
     'secrets not strings' => '{"secrets": [1]}',
+    'snapshot limit too small' => '{"limits": {"snapshotBytes": 100}}',
+    'unknown secret value kind' => '{"secretValues": ["jwt", "pin"]}',
+    'secret value pattern broken' => '{"secretValues": ["/(unclosed/"]}',
+    'one bad entry of two' => '{"breakpoints": [{"id": "a", "file": "a.php", "line": 0}, {"id": "b", "file": "b.php", "line": 2}]}',
 ];
 foreach ($cases as $label => $json) {
     file_put_contents($file, $json);
     try {
-        Config::load($file);
-        echo "$label: accepted\n";
+        $loaded = Config::load($file);
+        echo "$label: ", $loaded->invalid ? implode(' | ', $loaded->invalid) . ', ' . count($loaded->breakpoints) . ' kept' : 'accepted', "\n";
     } catch (ConfigError $e) {
         echo "$label: ", str_replace($file, 'FILE', $e->getMessage()), "\n";
     }
@@ -57,21 +63,25 @@ echo "the application goes on\n";
 not JSON: FILE is not valid JSON: Syntax error
 not an object: FILE: expected a JSON object
 breakpoints not a list: FILE: "breakpoints" must be a list
-entry not an object: FILE: breakpoint #1: expected an object
-no id: FILE: breakpoint #1: "id" is missing
-empty id: FILE: breakpoint #1: "id" must not be empty
-no file: FILE: breakpoint #1: "file" is missing
-line not an integer: FILE: breakpoint #1: "line" must be a positive integer
-line zero: FILE: breakpoint #1: "line" must be a positive integer
-unknown type: FILE: breakpoint #1: "type" must be "snapshot" or "logpoint"
-logpoint without format: FILE: breakpoint #1: "format" is missing
-expressions not strings: FILE: breakpoint #1: "expressions" must be a list of strings
-condition not a string: FILE: breakpoint #1: "condition" must be a string
-hits below one: FILE: breakpoint #1: "hits" must be at least 1
-same id twice: FILE: breakpoint #2: the id "a" is used twice
+entry not an object: breakpoint #1: expected an object; left out, 0 kept
+no id: breakpoint #1: "id" is missing; left out, 0 kept
+empty id: breakpoint #1 "": "id" must not be empty; left out, 0 kept
+no file: breakpoint #1 "a": "file" is missing; left out, 0 kept
+line not an integer: breakpoint #1 "a": "line" must be a positive integer; left out, 0 kept
+line zero: breakpoint #1 "a": "line" must be a positive integer; left out, 0 kept
+unknown type: breakpoint #1 "a": "type" must be "snapshot" or "logpoint"; left out, 0 kept
+logpoint without format: breakpoint #1 "a": "format" is missing; left out, 0 kept
+expressions not strings: breakpoint #1 "a": "expressions" must be a list of strings; left out, 0 kept
+condition not a string: breakpoint #1 "a": "condition" must be a string; left out, 0 kept
+hits below one: breakpoint #1 "a": "hits" must be at least 1; left out, 0 kept
+same id twice: breakpoint #2 "a": the id is used by breakpoint #1 already; left out, 1 kept
 limits not an object: FILE: "limits" must be an object
 limit below one: FILE: limits: "depth" must be at least 1
 secrets not strings: FILE: "secrets" must be a list of strings
+snapshot limit too small: FILE: limits: "snapshotBytes" must be at least 1024
+unknown secret value kind: FILE: "secretValues": "pin" is none of privateKey, jwt, authorization, password, token and no pattern (which starts with "/")
+secret value pattern broken: FILE: "secretValues": the pattern /(unclosed/ is not valid: Compilation failed: missing closing parenthesis at offset 9
+one bad entry of two: breakpoint #1 "a": "line" must be a positive integer; left out, 1 kept
 missing file: cannot read the breakpoints file DIR/missing.json
 NULL
 NULL

@@ -17,9 +17,12 @@ $demo = dirname(__DIR__, 2) . '/demo/app';
 // The agent and its files where the server's user can reach them.
 $home = TestServer::sharedTempDir() . '/mld_agent_demo_' . getmypid() . '_' . bin2hex(random_bytes(4));
 mkdir("$home/agent/src", 0755, true);
-mkdir("$home/var", 0777, true);
+mkdir("$home/var", 0755, true);
 chmod($home, 0755);
-chmod("$home/var", 0777);
+chmod("$home/var", 0755);
+if (($user = TestServer::servingUid()) !== null) {
+    chown("$home/var", $user); // the agent refuses a folder that others than its owner may write
+}
 foreach (['bootstrap.php', 'autoload.php'] as $entry) {
     copy(AGENT_DIR . "/$entry", "$home/agent/$entry");
 }
@@ -36,7 +39,7 @@ file_put_contents($config, json_encode(['sourceRoot' => $server->docroot, 'break
     ['type' => 'logpoint', 'id' => 'cart-line', 'file' => 'src/Shop.php', 'line' => 20, 'format' => '$0 x $1',
      'expressions' => ['$sku', '$line["quantity"]']],
 ]]));
-chmod($config, 0666);
+chmod($config, 0644);
 foreach (['customer=ada&apple=3&pear=10', 'customer=bob&plum=2', 'customer=cy&pear=12'] as $query) {
     echo $server->get("/index.php?$query");
 }

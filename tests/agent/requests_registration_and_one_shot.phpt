@@ -56,5 +56,5 @@ log price line 4 app.php request %s n=3
 snapshot big line 5 app.php request %s {"$unit":250,"locals":{"n":4,"unit":250,"total":1000}}
 log price line 4 app.php request %s n=4
 log price line 4 app.php request %s n=5
-snapshot edited line 3 app.php request %s {"locals":{"n":6,"unit":null,"total":null}}
-rejected: logpoint "bad" at app.php:4 not registered: Condition contains invalid operations
+snapshot edited line 3 app.php request %s {"locals":{"n":6}}
+rejected: logpoint "bad" at app.php:4 not registered: expression #1 "$n++": Condition contains invalid operations

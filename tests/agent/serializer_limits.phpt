@@ -109,7 +109,7 @@ closure           {"@class":"Closure"}
 special floats    ["INF","-INF","NAN"]
 resource          "[resource: stream]"
 closed resource   "[resource (closed)]"
-total size        ["yyyyyyyyyy","yyyyyyyyyy","[cut: snapshot size limit]"]
+total size        {"0":"yyyyyyyyyy","1":"…[cut: 10 bytes]","…":"[cut: 1 more items]"}
 lookalike         {"@kind":"ref","to":"object"}
 shared            [{"@class":"Node","next":{"@class":"Node","next":"[ref: Node #%d]","name":"b"},"name":"a"},"[ref: Node #%d]",[1,2]]
 cut string        "abcdef…[cut: 8 bytes]"
@@ -118,5 +118,5 @@ cut keys          {"a":1,"b":2,"c":3,"d":4,"…":"[cut: 1 more items]"}
 cut nesting       [["[cut: array of 2 items]"]]
 cut object        [{"@class":"Node","next":null,"name":null},{"x":"[cut: Node #%d]"}]
 cut total         {"0":{"0":1,"…":"[cut: 2 more items]"},"…":"[cut: 1 more items]"}
-{"id":"s","frames":[{"function":"f","file":"/app/f.php","line":3,"locals":{"user":"ada","dbPassword":"[redacted]"}}],"expressions":{"$user":"ada","$config[\"token\"]":"[redacted]"}}
-{"id":"s","frames":[],"expressions":{"$usr":null},"expressionErrors":{"$usr":"Warning: Undefined variable $usr"}}
+{"id":"s","expressions":{"$user":"ada","$config[\"token\"]":"[redacted]"},"frames":[{"function":"f","file":"/app/f.php","line":3,"locals":{"user":"ada","dbPassword":"[redacted]"}}]}
+{"id":"s","expressions":{"$usr":null},"expressionErrors":{"$usr":"Warning: Undefined variable $usr"},"frames":[]}

@@ -25,7 +25,7 @@ foreach (['static' => ['pm' => 'static'], 'ondemand, 2 requests a worker' => ['p
         'fpm', $options + ['workers' => 4]);
     file_put_contents($config, json_encode(['sourceRoot' => $server->docroot, 'breakpoints' => [
         ['type' => 'logpoint', 'id' => 'price', 'file' => 'page.php', 'line' => 2, 'format' => 'p']]]));
-    chmod($config, 0666);
+    chmod($config, 0644);
     $status = urlencode(json_encode([status_entry('logpoint', 'price', "$server->docroot/page.php", 2, 'placed',
         ['fired' => 2, 'conditionFalse' => 1])]));
     $pids = [];

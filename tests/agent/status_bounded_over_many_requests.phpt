@@ -26,7 +26,7 @@ $server = TestServer::start(['page.php' => "<?php\n\$GLOBALS['breakpoint_status'
 $page = "$server->docroot/page.php";
 $write = function (array $breakpoints) use ($config, $server): void {
     file_put_contents($config, json_encode(['sourceRoot' => $server->docroot, 'breakpoints' => $breakpoints]));
-    chmod($config, 0666);
+    chmod($config, 0644);
 };
 $write([
     ['type' => 'logpoint', 'id' => 'price', 'file' => 'page.php', 'line' => 2, 'format' => 'p'],

@@ -30,7 +30,7 @@ file_put_contents($config, json_encode(['sourceRoot' => $server->docroot, 'break
     ['type' => 'logpoint', 'id' => 'price', 'file' => 'src/Article.php', 'line' => 7, 'format' => 'p'],
     ['type' => 'snapshot', 'id' => 'settings', 'file' => 'src/Settings.php', 'line' => 2],
 ]]));
-chmod($config, 0666);
+chmod($config, 0644);
 $pids = [];
 foreach (range(1, 3) as $round) {
     $pids = [...$pids, ...array_keys($server->onEveryWorker('/index.php'))];

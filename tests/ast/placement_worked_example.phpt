@@ -18,7 +18,7 @@ $probe = <<<'PHP'
             $frame = $snapshot['stackframes'][0];
             $locals = array_column($frame['locals'], 'value', 'name');
             echo "  call runs in ", $frame['function'] ?? 'main code', " at line ", $frame['line'],
-                isset($frame['function']) ? ' with $b = ' . var_export($locals['b'], true) : '', "\n";
+                isset($frame['function']) ? ' with $b ' . (array_key_exists('b', $locals) ? '= ' . var_export($locals['b'], true) : 'not assigned yet') : '', "\n";
         }]);
     require getenv('DIR') . '/placement_example.inc';
     $result = f(1);
@@ -58,7 +58,7 @@ line 5:
   g(6)
   f(5) = 6
 line 3:
-  call runs in f at line 3 with $b = NULL
+  call runs in f at line 3 with $b not assigned yet
   h(2)
   f(1) = 2
   g(6)

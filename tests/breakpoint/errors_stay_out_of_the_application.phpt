@@ -58,13 +58,13 @@ echo "error log: ", is_file($log) ? var_export(file_get_contents($log), true) : 
 ?>
 --EXPECT--
 undefined variable watch NULL | Warning: Undefined variable $undefined_variable
-                   log [] | Warning: Undefined variable $undefined_variable
+                   log [null] | Warning: Undefined variable $undefined_variable
                    condition not met
 undefined key      watch NULL | Warning: Undefined array key "missing"
-                   log [] | Warning: Undefined array key "missing"
+                   log [null] | Warning: Undefined array key "missing"
                    condition not met
 undefined property watch NULL | Warning: Undefined property: stdClass::$missing
-                   log [] | Warning: Undefined property: stdClass::$missing
+                   log [null] | Warning: Undefined property: stdClass::$missing
                    condition not met
 array to string    watch 'xArray' | Warning: Array to string conversion
                    log [xArray] | Warning: Array to string conversion

@@ -26,7 +26,10 @@ echo "listing again: ", implode(', ', array_column(moorlantern_debugger_list_log
 
 moorlantern_debugger_add_logpoint(__FILE__, 1, 'DEBUG', 'to the callback $0', ['snapshotId' => 'cb', 'expressions' => ['40 + 2'],
     'callback' => function (...$arguments) {
-        echo "callback: ", json_encode([$arguments[0], $arguments[1], array_keys($arguments[2]), $arguments[2]['line'], basename($arguments[2]['filename'])]), "\n";
+        // The time of the firing, with its microseconds: the callback runs within it.
+        $stamp = $arguments[2]['timestamp'];
+        echo "callback: ", json_encode([$arguments[0], $arguments[1], array_keys($arguments[2]), $arguments[2]['line'], basename($arguments[2]['filename'])]),
+            is_float($stamp) && $stamp <= microtime(true) && $stamp > microtime(true) - 5 ? ", stamped now" : ", stamped $stamp", "\n";
         return 'ignored';
     }]);
 var_dump(moorlantern_debugger_logpoint('cb'));
@@ -47,7 +50,7 @@ fired: [true,true,false,true]
 {"filename":"\/src\/\/app\/f.php","line":7,"message":"hit 3","timestamp":"integer, now","level":"INFO"}
 keys: filename,line,message,timestamp,level
 listing again: hit 0, hit 1, hit 3, hit 4
-callback: ["DEBUG","to the callback 42",["filename","line"],1,"firing_and_delivery.php"]
+callback: ["DEBUG","to the callback 42",["filename","line","timestamp"],1,"firing_and_delivery.php"], stamped now
 bool(true)
 
 Warning: moorlantern_debugger_logpoint(): Error running logpoint callback. in %s on line %d

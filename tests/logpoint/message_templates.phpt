@@ -51,7 +51,7 @@ kept: $$0, $$$0 and $ 0 and $
 $0 $1 $2 $3 $4 $5 $6 $7 $8 $9 | $10 | $1 0
   => 0 1 2 3 4 5 6 7 8 9 | 10 | 1 0
 [$0] [$1] [$2]
-  => [1] [] []
+  => [true] [false] [null]
 price: $0; then $1
   => price: $5 off; then costs $1
 $0 contains a later placeholder: $1

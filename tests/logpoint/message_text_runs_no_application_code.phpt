@@ -1,5 +1,5 @@
 --TEST--
-Logpoint messages: every value has a text made without application code (no __toString(), no warning): strings and numbers as PHP writes them, "Array", "Class::Case", a class name, the resource's name
+Logpoint messages: every value has a text made without application code (no __toString(), no warning): strings and numbers as PHP writes them, "true", "false" and "null", "Array", "Class::Case", a class name, the resource's name
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
@@ -38,9 +38,9 @@ empty string       <>
 int                <-42>
 float              <1.5>
 float, precision   <0.3>
-true               <1>
-false              <>
-null               <>
+true               <true>
+false              <false>
+null               <null>
 array              <Array>
 Stringable object  <Speaks>
 backed enum        <Suit::Hearts>

@@ -1,5 +1,5 @@
 --TEST--
-Capture records the PHP frames from the breakpoint outward; maxDepth decides which get their locals
+Capture records the PHP frames from the breakpoint outward; maxDepth decides which get their locals; variables not assigned (yet, or any more) are left out, an assigned null is kept
 --EXTENSIONS--
 moorlantern_debugger
 --INI--
@@ -8,8 +8,8 @@ moorlantern_debugger.max_time=1000
 <?php
 require __DIR__ . '/snapshots.inc';
 function third(int $c, array $list) {
-    $unassigned = null; // assigned after the breakpoint below
-    unset($unassigned);
+    $gone = 'x'; unset($gone);
+    $null = null;
     $local = 'x';
     moorlantern_debugger_snapshot($GLOBALS['id']);
     $late = 1;
@@ -38,22 +38,22 @@ foreach (array_slice(moorlantern_debugger_list_snapshots(), 4) as $snapshot) {
 ?>
 --EXPECT--
 snapshot depth1
-  #0 third capture_frames_and_depth.php:7 locals: c=3, list=[1,2], unassigned=NULL, local='x', late=NULL
+  #0 third capture_frames_and_depth.php:7 locals: c=3, list=[1,2], null=NULL, local='x'
   #1 second capture_frames_and_depth.php:11 locals: (none)
   #2 first capture_frames_and_depth.php:12 locals: (none)
   #3 (no function) capture_frames_and_depth.php:16 locals: (none)
 snapshot depth0
-  #0 third capture_frames_and_depth.php:7 locals: c=3, list=[1,2], unassigned=NULL, local='x', late=NULL
+  #0 third capture_frames_and_depth.php:7 locals: c=3, list=[1,2], null=NULL, local='x'
   #1 second capture_frames_and_depth.php:11 locals: b=2
   #2 first capture_frames_and_depth.php:12 locals: a=1
-  #3 (no function) capture_frames_and_depth.php:16 locals: depth=0, id='depth0', snapshot=NULL, and 7 superglobals
+  #3 (no function) capture_frames_and_depth.php:16 locals: depth=0, id='depth0', and 7 superglobals
 snapshot negative
   #0 third capture_frames_and_depth.php:7 locals: (none)
   #1 second capture_frames_and_depth.php:11 locals: (none)
   #2 first capture_frames_and_depth.php:12 locals: (none)
   #3 (no function) capture_frames_and_depth.php:16 locals: (none)
 snapshot depth2
-  #0 third capture_frames_and_depth.php:7 locals: c=3, list=[1,2], unassigned=NULL, local='x', late=NULL
+  #0 third capture_frames_and_depth.php:7 locals: c=3, list=[1,2], null=NULL, local='x'
   #1 second capture_frames_and_depth.php:11 locals: b=2
   #2 first capture_frames_and_depth.php:12 locals: (none)
   #3 (no function) capture_frames_and_depth.php:16 locals: (none)

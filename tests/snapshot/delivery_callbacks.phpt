@@ -26,7 +26,7 @@ echo "listed: ", implode(', ', array_column(moorlantern_debugger_list_snapshots(
 echo "nothing pending\n";
 ?>
 --EXPECTF--
-callback: 1 argument(s), id takes one argument, keys id,stackframes,evaluatedExpressions
+callback: 1 argument(s), id takes one argument, keys id,timestamp,stackframes,evaluatedExpressions
 takes one argument fired: true
 
 Warning: moorlantern_debugger_snapshot(): Error running snapshot callback. in %s on line %d

@@ -32,9 +32,11 @@ var_dump($second[1]['stackframes'][0]['locals'][0]['value']);
 array(0) {
 }
 order: B, A
-array(3) {
+array(4) {
   ["id"]=>
   string(1) "A"
+  ["timestamp"]=>
+  float(%f)
   ["stackframes"]=>
   array(2) {
     [0]=>

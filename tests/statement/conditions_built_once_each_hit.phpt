@@ -38,5 +38,5 @@ hit 2: false
 secret 1: true
 secret 9: true
 secret 2: true
-secret 1, missing []
-secret 2, missing []
+secret 1, missing [null]
+secret 2, missing [null]

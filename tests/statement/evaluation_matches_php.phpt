@@ -593,5 +593,5 @@ is_int($i) && is_string($s)          true
 gettype($f)                          'double'
 implode(",", $arr["list"])           '1,2,3'
 1; 2                                 1
-[3 4 7 ]
-[  0 by extract]
+[3 4 7 null]
+[null null 0 by extract]

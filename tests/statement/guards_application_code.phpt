@@ -93,19 +93,19 @@ get_class($stringy)
     error -
     application as without breakpoints
 is_object($stringy)
-    condition met, watch true, log 1
+    condition met, watch true, log true
     error -
     application as without breakpoints
 is_array([$stringy])
-    condition met, watch true, log 1
+    condition met, watch true, log true
     error -
     application as without breakpoints
 method_exists($magic, 'm')
-    condition not met, watch false, log 
+    condition not met, watch false, log false
     error -
     application as without breakpoints
 property_exists($stringy, 'p')
-    condition not met, watch false, log 
+    condition not met, watch false, log false
     error -
     application as without breakpoints
 count([$stringy, $counted])
@@ -157,23 +157,23 @@ get_class_vars('LazyDefaults')
     error Error: (guard)
     application as without breakpoints
 class_exists('Missing', false)
-    condition not met, watch false, log 
+    condition not met, watch false, log false
     error -
     application as without breakpoints
 is_a('Missing', 'Stringy')
-    condition not met, watch false, log 
+    condition not met, watch false, log false
     error -
     application as without breakpoints
 is_callable('Missing::m', true)
-    condition met, watch true, log 1
+    condition met, watch true, log true
     error -
     application as without breakpoints
 class_exists('Stringy')
-    condition met, watch true, log 1
+    condition met, watch true, log true
     error -
     application as without breakpoints
 method_exists('Stringy', '__toString')
-    condition met, watch true, log 1
+    condition met, watch true, log true
     error -
     application as without breakpoints
 get_class_vars('Stringy')

@@ -76,11 +76,11 @@ count($self)
     error -
     application as without breakpoints
 is_array($self)
-    condition met, watch true, log 1
+    condition met, watch true, log true
     error -
     application as without breakpoints
 in_array([1, 2], [$shared, $shared, [$shared]])
-    condition met, watch true, log 1
+    condition met, watch true, log true
     error -
     application as without breakpoints
 the request goes on

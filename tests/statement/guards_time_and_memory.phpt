@@ -141,7 +141,7 @@ levenshtein('kitten', 'sitting')
     error -
     application as without breakpoints
 crypt('secret', 'ab') === crypt('secret', 'ab')
-    condition met, watch true, log 1
+    condition met, watch true, log true
     error -
     application as without breakpoints
 number_format(1234.5, 2)

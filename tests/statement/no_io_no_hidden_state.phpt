@@ -76,7 +76,7 @@ next($pointer)
 end($pointer)
     refused at registration
 getmypid() > 0
-    condition met, watch true, log 1
+    condition met, watch true, log true
     error -
     application as without breakpoints
 ini_get('precision')
@@ -84,11 +84,11 @@ ini_get('precision')
     error -
     application as without breakpoints
 is_array(localeconv())
-    condition met, watch true, log 1
+    condition met, watch true, log true
     error -
     application as without breakpoints
 function_exists("strlen")
-    condition met, watch true, log 1
+    condition met, watch true, log true
     error -
     application as without breakpoints
 pointer of the list: b

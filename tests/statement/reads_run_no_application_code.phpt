@@ -196,9 +196,9 @@ $m->typed
 $m->real
     'real' | condition met | value: real
 isset($m->real)
-    true | condition met | value: 1
+    true | condition met | value: true
 $m->real->more
-    NULL (Warning: Attempt to read property "more" on string) | condition not met | value: 
+    NULL (Warning: Attempt to read property "more" on string) | condition not met | value: null
 $box["k"]
     'ERROR' (Error: reading an element of an object of class Box would call Box::offsetGet()) | condition not met | value: $0
 isset($box["k"])
@@ -242,19 +242,19 @@ $arr[$m]
 $m
     Magic object | condition met | value: Magic
 (bool)$m
-    true | condition met | value: 1
+    true | condition met | value: true
 !$box
-    false | condition not met | value: 
+    false | condition not met | value: false
 $m == $m2
-    true | condition met | value: 1
+    true | condition met | value: true
 $m == $box
-    false | condition not met | value: 
+    false | condition not met | value: false
 $box == 1
-    true (Notice: Object of class Box could not be converted to int) | condition met | value: 1
+    true (Notice: Object of class Box could not be converted to int) | condition met | value: true
 (array)$box
     [inside: 1] | condition met | value: Array
 $box instanceof Countable
-    true | condition met | value: 1
+    true | condition met | value: true
 Lazy::X
     'ERROR' (Error: class Lazy is not loaded, and loading it would run the autoloader) | condition not met | value: $0
 Lazy::$x
@@ -264,11 +264,11 @@ isset(Lazy::$x)
 Lazy::class
     'Lazy' | condition met | value: Lazy
 $m instanceof Lazy
-    false | condition not met | value: 
+    false | condition not met | value: false
 $lazyName::X
     'ERROR' (Error: class Lazy is not loaded, and loading it would run the autoloader) | condition not met | value: $0
 $m instanceof $lazyName
-    false | condition not met | value: 
+    false | condition not met | value: false
 Eager::PLAIN
     'plain' | condition met | value: plain
 Eager::LATER
@@ -280,9 +280,9 @@ Magic::missing()
 Magic::secret()
     'ERROR' (Error: calling Magic::secret() would call __callStatic()) | condition not met | value: $0
 $undefined
-    NULL (Warning: Undefined variable $undefined) | condition not met | value: 
+    NULL (Warning: Undefined variable $undefined) | condition not met | value: null
 $arr["nope"]
-    NULL (Warning: Undefined array key "nope") | condition not met | value: 
+    NULL (Warning: Undefined array key "nope") | condition not met | value: null
 $arr . ""
     'Array' (Warning: Array to string conversion) | condition met | value: Array
 $rec == $rec2
@@ -304,11 +304,11 @@ $recObj <=> $recObj2
 $mixed == $mixed2
     'ERROR' (Error: comparing a structure that contains itself) | condition not met | value: $0
 $rec == $rec
-    true | condition met | value: 1
+    true | condition met | value: true
 $recObj == $recObj
-    true | condition met | value: 1
+    true | condition met | value: true
 $rec === $rec
-    true | condition met | value: 1
+    true | condition met | value: true
 count($rec)
     2 | condition met | value: 2
 log: []
