@@ -175,8 +175,8 @@ if ($cgi === null) {
     $perBreakpoint = [];
     foreach ([0 => 30000, 10 => 30000 + 10 * 4000, 100 => 450000] as $count => $goal) {
         $folder = "$build/agent/$count";
-        @mkdir($folder, 0700, true);
-        array_map('unlink', glob("$folder/*.*") ?: []);
+        exec('rm -rf ' . escapeshellarg($folder));
+        mkdir($folder, 0700, true);
         exec(escapeshellarg(PHP_BINARY) . ' -n ' . escapeshellarg("$workloads/agent_breakpoints.php") . ' '
             . escapeshellarg("$folder/breakpoints.json") . " $count");
         $costs = [];

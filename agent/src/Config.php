@@ -37,7 +37,11 @@ final class Config
 
     public static function load(string $path): self
     {
-        $text = @file_get_contents($path);
+        return self::fromText($path, @file_get_contents($path));
+    }
+
+    public static function fromText(string $path, string|false $text): self
+    {
         if ($text === false) {
             throw new ConfigError("cannot read the breakpoints file $path");
         }
@@ -49,8 +53,15 @@ final class Config
         return self::fromArray($path, $data);
     }
 
-    public static function fromArray(string $path, mixed $data): self
+    /**
+     * $trusted: the data was checked before (the agent's cache), so only
+     * what the objects need is built.
+     */
+    public static function fromArray(string $path, mixed $data, bool $trusted = false): self
     {
+        if ($trusted) {
+            return self::fromChecked($path, $data);
+        }
         if (!is_array($data) || array_is_list($data) && $data !== []) {
             throw new ConfigError("$path: expected a JSON object");
         }
@@ -81,6 +92,27 @@ final class Config
             $breakpoints[] = $breakpoint;
         }
         return new self($path, $sourceRoot, $sink, $limitsObject, $breakpoints);
+    }
+
+    private static function fromChecked(string $path, array $data): self
+    {
+        $sourceRoot = $data['sourceRoot'] ?? dirname($path);
+        $limits = ($data['limits'] ?? []) + Limits::DEFAULTS;
+        $limitsObject = new Limits($limits['depth'], $limits['items'], $limits['string'], $limits['snapshotBytes'],
+            array_map('strtolower', $data['secrets'] ?? Limits::DEFAULT_SECRETS));
+        $breakpoints = [];
+        foreach ($data['breakpoints'] ?? [] as $entry) {
+            $type = BreakpointType::from($entry['type'] ?? 'snapshot');
+            $file = $entry['file'];
+            if (!str_starts_with($file, '/')) {
+                $file = rtrim($sourceRoot, '/') . '/' . $file;
+            }
+            $condition = $entry['condition'] ?? '';
+            $breakpoints[] = new Breakpoint($type, $entry['id'], $file, $entry['line'], $condition === '' ? null : $condition,
+                $entry['expressions'] ?? [], $entry['level'] ?? Breakpoint::DEFAULT_LEVEL, $entry['format'] ?? '',
+                $entry['maxDepth'] ?? Breakpoint::DEFAULT_MAX_DEPTH, $entry['hits'] ?? Breakpoint::DEFAULT_HITS);
+        }
+        return new self($path, $sourceRoot, $data['sink'] ?? self::beside($path, 'results.jsonl'), $limitsObject, $breakpoints);
     }
 
     /** The file NAME.$suffix in the folder of the breakpoints file NAME.json. */

@@ -14,13 +14,14 @@ final class RecordedState
     public function capturedEnough(Breakpoint $breakpoint): bool
     {
         $entry = $this->data['captured'][$breakpoint->key()] ?? null;
-        return ($entry['fingerprint'] ?? null) === $breakpoint->fingerprint()
+        return $entry !== null && ($entry['fingerprint'] ?? null) === $breakpoint->fingerprint()
             && $entry['count'] >= $breakpoint->hits;
     }
 
     /** The breakpoint, as it is defined now, was already reported in the status log. */
     public function reported(Breakpoint $breakpoint): bool
     {
-        return ($this->data['reported'][$breakpoint->key()] ?? null) === $breakpoint->fingerprint();
+        $fingerprint = $this->data['reported'][$breakpoint->key()] ?? null;
+        return $fingerprint !== null && $fingerprint === $breakpoint->fingerprint();
     }
 }

@@ -113,10 +113,12 @@ ZEND_FUNCTION(moorlantern_debugger_file_signature)
 {
 	zend_string *path = nullptr;
 	zval *taken = nullptr;
-	ZEND_PARSE_PARAMETERS_START(1, 2)
+	bool look_now = false;
+	ZEND_PARSE_PARAMETERS_START(1, 3)
 		Z_PARAM_PATH_STR(path)
 		Z_PARAM_OPTIONAL
 		Z_PARAM_ZVAL(taken)
+		Z_PARAM_BOOL(look_now)
 	ZEND_PARSE_PARAMETERS_END();
 	if (php_check_open_basedir_ex(ZSTR_VAL(path), 0) != 0) {
 		RETURN_FALSE;
@@ -127,7 +129,7 @@ ZEND_FUNCTION(moorlantern_debugger_file_signature)
 	tsrm_mutex_lock(watched_files_lock);
 #endif
 	watched_file *file = static_cast<watched_file *>(zend_hash_find_ptr(&watched_files, path));
-	if (file == nullptr || now - file->taken_at >= signature_lifetime || now < file->taken_at) {
+	if (file == nullptr || look_now || now - file->taken_at >= signature_lifetime || now < file->taken_at) {
 		if (file == nullptr) {
 			if (zend_hash_num_elements(&watched_files) >= max_watched_files) {
 				zend_hash_clean(&watched_files);
