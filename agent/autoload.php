@@ -8,9 +8,16 @@
 spl_autoload_register(static function (string $class): void {
     $prefix = 'Moorlantern\\Agent\\';
     if (str_starts_with($class, $prefix)) {
-        $file = __DIR__ . '/src/' . str_replace('\\', '/', substr($class, strlen($prefix))) . '.php';
-        if (is_file($file)) {
-            require $file;
+        // Known by name, not by looking for the file: a look per class
+        // would be a system call in every request.
+        static $classes = null;
+        $classes ??= array_flip(['Agent', 'Breakpoint', 'BreakpointType', 'CaptureClaim', 'CaptureClaims', 'Config',
+            'ConfigError', 'ConfigSource', 'FileError', 'Limits', 'LockedFile', 'OperatorLog', 'RecordedState',
+            'RequestLifecycle', 'ResultRecords', 'SecretValues', 'Serializer', 'StateFile', 'StatusFolder',
+            'StatusLog', 'StatusReport', 'Viewer']);
+        $name = substr($class, strlen($prefix));
+        if (isset($classes[$name])) {
+            require __DIR__ . "/src/$name.php";
         }
     }
 });

@@ -33,6 +33,17 @@ function instructions(array $command, array $env): int
     return (int) $m[1];
 }
 
+/** The CGI binary of the engine, which serves many requests in one process; null when there is none. */
+function agent_cgi_binary(string $php): ?string
+{
+    foreach ([preg_replace('~/php([0-9.]*)$~', '/php-cgi$1', $php), dirname($php) . '/php-cgi'] as $candidate) {
+        if (is_executable($candidate)) {
+            return $candidate;
+        }
+    }
+    return null;
+}
+
 $configs = [
     'not loaded' => [],
     'loaded' => ['-d', 'extension=moorlantern_debugger'],
@@ -77,7 +88,8 @@ $rows = [];
 $add = function (string $row, string $unit, string $a, string $b, array $result, ?float $goal) use (&$rows) {
     $rows[] = [$row, $unit, $a, $b, $result, $goal];
     if (!isset($result['b'])) {
-        printf("%-58s %-5s %14s\n", $row, $unit, number_format($result['a']));
+        printf("%-58s %-5s %14s %s\n", $row, $unit, number_format($result['a']),
+            $goal === null ? '' : ($result['a'] <= $goal ? 'meets ≤' : 'misses ≤') . number_format($goal));
         return;
     }
     printf("%-58s %-5s %14s %14s %8.3f ±%.3f %s\n", $row, $unit, number_format($result['a']), number_format($result['b']),
@@ -139,7 +151,47 @@ foreach ([0, 10, 100] as $breakpoints) {
         fn() => instructions(php_command($php, $ext, $configs['loaded'], $budget, $compile), ['TREE' => $tree, 'BREAKPOINTS' => (string) $breakpoints]),
         fn() => instructions(php_command($php, $ext, [], [], $compile), ['TREE' => $tree])), 1.05);
 }
-// 9: Apache with the thread-safe engine, requests per second
+// 9: the agent, per request of a trivial script, with the breakpoints
+// file's breakpoints in files the request never includes. A server keeps
+// its process between requests, and so its opcode cache and what the agent
+// and the extension keep for the process: php-cgi -T runs the script that
+// many times in one process, and a request costs the difference of two such
+// runs over their difference in requests. Each row is that cost with the
+// agent less the same without it.
+$cgi = agent_cgi_binary($php);
+if ($cgi === null) {
+    echo "agent rows: no php-cgi beside $php, left out\n";
+} else {
+    $agentRequest = function (?string $breakpointsFile) use ($cgi, $ext, $workloads, $build): float {
+        $command = [$cgi, '-n', '-q', '-d', "extension_dir=$ext", '-d', 'extension=moorlantern_debugger',
+            '-d', 'zend_extension=opcache', '-d', 'opcache.enable=1'];
+        if ($breakpointsFile !== null) {
+            $command = array_merge($command, ['-d', 'auto_prepend_file=' . dirname(__DIR__) . '/agent/bootstrap.php',
+                '-d', "moorlantern_agent.config=$breakpointsFile"]);
+        }
+        $run = fn(int $requests) => instructions(array_merge($command, ['-T', (string) $requests, "$workloads/agent_request.php"]), []);
+        return ($run(22) - $run(2)) / 20;
+    };
+    $perBreakpoint = [];
+    foreach ([0 => 30000, 10 => 30000 + 10 * 4000, 100 => 450000] as $count => $goal) {
+        $folder = "$build/agent/$count";
+        exec('rm -rf ' . escapeshellarg($folder));
+        mkdir($folder, 0700, true);
+        exec(escapeshellarg(PHP_BINARY) . ' -n ' . escapeshellarg("$workloads/agent_breakpoints.php") . ' '
+            . escapeshellarg("$folder/breakpoints.json") . " $count");
+        $costs = [];
+        for ($run = 0; $run < RUNS; $run++) {
+            $costs[] = $agentRequest("$folder/breakpoints.json") - $agentRequest(null);
+        }
+        sort($costs);
+        $perBreakpoint[$count] = $costs[intdiv(RUNS, 2)];
+        $add('agent, per request, ' . ($count === 0 ? 'empty breakpoints file' : "$count breakpoints not reached"), 'Ir',
+            'with less without', '-', ['a' => $perBreakpoint[$count]], $goal);
+    }
+    $add('agent, per request and breakpoint not reached', 'Ir', '(100 less 10) / 90', '-',
+        ['a' => ($perBreakpoint[100] - $perBreakpoint[10]) / 90], 4000);
+}
+// 10: Apache with the thread-safe engine, requests per second
 if ($ztsPrefix !== '' && is_executable("$ztsPrefix/bin/php") && is_file("$ztsExtensions/moorlantern_debugger.so")) {
     $out = shell_exec(escapeshellarg("$ztsPrefix/bin/php") . ' -n -d extension_dir=' . escapeshellarg($ztsExtensions)
         . ' ' . escapeshellarg(__DIR__ . '/apache_rps.php') . ' 2>&1');
@@ -156,7 +208,8 @@ $md = "## PHP $version\n\n" . date('Y-m-d H:i T') . ", engine " . $php . ($xdebu
     . "| row | unit | A | B | figure of A | figure of B | A/B | spread | goal |\n|---|---|---|---|---|---|---|---|---|\n";
 foreach ($rows as [$row, $unit, $a, $b, $result, $goal]) {
     if (!isset($result['b'])) {
-        $md .= sprintf("| %s | %s | %s | %s | %s | - | - | - | |\n", $row, $unit, $a, $b, number_format($result['a']));
+        $md .= sprintf("| %s | %s | %s | %s | %s | - | - | - | %s |\n", $row, $unit, $a, $b, number_format($result['a']),
+            $goal === null ? '' : '≤ ' . number_format($goal) . ($result['a'] <= $goal ? ': met' : ': missed'));
         continue;
     }
     $md .= sprintf("| %s | %s | %s | %s | %s | %s | %.3f | %.3f | %s |\n", $row, $unit, $a, $b, number_format($result['a']),

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 versions=${MLD_BENCH_PHP:-"8.2 8.4"}
 
 need=()
-for p in valgrind php8.2-xdebug wrk apache2 php8.2-cli php8.2-dev php8.2-opcache build-essential; do
+for p in valgrind php8.2-xdebug wrk apache2 php8.2-cli php8.2-cgi php8.2-dev php8.2-opcache build-essential; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

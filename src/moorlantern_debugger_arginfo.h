@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: 90e9b8cbd3ca1d8f5e72e275e853f80b387d649a */
+ * Stub hash: 4bfe2730c05040a38506ee06c5c867e83510877a */
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_version, 0, 0, IS_STRING, 0)
 	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
@@ -41,6 +41,12 @@ ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_valid_state
 	ZEND_ARG_TYPE_INFO(0, statement, IS_STRING, 0)
 ZEND_END_ARG_INFO()
 
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_moorlantern_debugger_file_signature, 0, 1, MAY_BE_STRING|MAY_BE_FALSE)
+	ZEND_ARG_TYPE_INFO(0, path, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(1, taken, IS_MIXED, 0, "null")
+	ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, lookNow, _IS_BOOL, 0, "false")
+ZEND_END_ARG_INFO()
+
 
 ZEND_FUNCTION(moorlantern_debugger_version);
 ZEND_FUNCTION(moorlantern_debugger_snapshot);
@@ -51,6 +57,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_logpoint);
 ZEND_FUNCTION(moorlantern_debugger_list_logpoints);
 ZEND_FUNCTION(moorlantern_debugger_breakpoint_status);
 ZEND_FUNCTION(moorlantern_debugger_valid_statement);
+ZEND_FUNCTION(moorlantern_debugger_file_signature);
 
 
 static const zend_function_entry ext_functions[] = {
@@ -63,5 +70,6 @@ static const zend_function_entry ext_functions[] = {
 	ZEND_FE(moorlantern_debugger_list_logpoints, arginfo_moorlantern_debugger_list_logpoints)
 	ZEND_FE(moorlantern_debugger_breakpoint_status, arginfo_moorlantern_debugger_breakpoint_status)
 	ZEND_FE(moorlantern_debugger_valid_statement, arginfo_moorlantern_debugger_valid_statement)
+	ZEND_FE(moorlantern_debugger_file_signature, arginfo_moorlantern_debugger_file_signature)
 	ZEND_FE_END
 };

@@ -42,8 +42,9 @@ final class Agent
                 self::reportOnce($status, $path, 'extension', 'the moorlantern_debugger extension is not loaded; no breakpoints registered');
                 return null;
             }
-            $request = new RequestLifecycle(ConfigSource::load($path), RequestLifecycle::requestName(),
-                StateFile::beside($path), $status);
+            [$config, $recorded] = ConfigSource::loadWithState($path, $looked);
+            $request = new RequestLifecycle($config, RequestLifecycle::requestName(), StateFile::beside($path), $status,
+                $recorded, $looked);
             $request->begin();
             return $request;
         } catch (ConfigError $e) {

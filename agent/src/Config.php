@@ -49,7 +49,11 @@ final class Config
     public static function load(string $path): self
     {
         self::checkWriters($path);
-        $text = @file_get_contents($path);
+        return self::fromText($path, @file_get_contents($path));
+    }
+
+    public static function fromText(string $path, string|false $text): self
+    {
         if ($text === false) {
             throw new ConfigError("cannot read the breakpoints file $path");
         }

@@ -27,7 +27,8 @@ final class RecordedState
     /** The breakpoint, as it is defined now, was already reported in the status log. */
     public function reported(Breakpoint $breakpoint): bool
     {
-        return ($this->data['reported'][$breakpoint->key()] ?? null) === $breakpoint->fingerprint();
+        $fingerprint = $this->data['reported'][$breakpoint->key()] ?? null;
+        return $fingerprint !== null && $fingerprint === $breakpoint->fingerprint();
     }
 
     /** The report of $key (a problem of the breakpoints file) was made for this $version already. */

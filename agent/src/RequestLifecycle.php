@@ -24,6 +24,8 @@ final class RequestLifecycle
         string $request,
         private readonly StateFile $state,
         private readonly StatusLog $status,
+        private readonly ?RecordedState $recorded = null,
+        private readonly ?bool $firstInSecond = null,
     ) {
         $this->results = new ResultRecords($request, $config->limits);
         $this->statusFolder = StatusFolder::beside($config->path);
@@ -52,7 +54,7 @@ final class RequestLifecycle
 
     private function register(): void
     {
-        $recorded = $this->state->read();
+        $recorded = $this->recorded ?? $this->state->read();
         $rejected = [];
         foreach ($this->config->breakpoints as $breakpoint) {
             if ($breakpoint->type === BreakpointType::Snapshot && $recorded->capturedEnough($breakpoint)) {
@@ -64,7 +66,9 @@ final class RequestLifecycle
             }
         }
         if ($rejected) {
-            foreach ($this->state->claimRejections($rejected) as [$breakpoint, $warning]) {
+            $claimed = $this->state->claimRejections($rejected);
+            ConfigSource::stateChanged($this->config->path);
+            foreach ($claimed as [$breakpoint, $warning]) {
                 $this->status->write('rejected', "{$breakpoint->type->value} \"$breakpoint->id\" at "
                     . basename($breakpoint->file) . ":$breakpoint->line not registered: " . self::refused($breakpoint)
                     . $warning);
@@ -237,6 +241,7 @@ final class RequestLifecycle
         if ($counts) {
             try {
                 $this->state->recordCaptures($counts);
+                ConfigSource::stateChanged($this->config->path);
             } catch (\Throwable $e) {
                 $this->status->write('error', 'writing the state file failed: ' . $e->getMessage());
             }
@@ -259,7 +264,10 @@ final class RequestLifecycle
         try {
             $entries = StatusReport::entries(moorlantern_debugger_breakpoint_status(), $this->registered);
             $now = microtime(true);
-            if ($entries === null || !StatusReport::hasHits($entries) && $this->statusFolder->wroteInSecondOf($now)) {
+            // The breakpoints file is looked at the first time in a second:
+            // no file needs a look of its own to tell the second began.
+            $quiet = $this->firstInSecond === null ? $this->statusFolder->wroteInSecondOf($now) : !$this->firstInSecond;
+            if ($entries === null || !StatusReport::hasHits($entries) && $quiet) {
                 return;
             }
             if (StatusReport::anyNotCompiled($entries)) {

@@ -27,7 +27,12 @@ final class StateFile
 
     public function read(): RecordedState
     {
-        return new RecordedState(LockedFile::readJson($this->path));
+        return new RecordedState($this->readArray());
+    }
+
+    public function readArray(): array
+    {
+        return LockedFile::readJson($this->path);
     }
 
     /** Notes the report of $key in the version $fingerprint; true when it was not noted already. */

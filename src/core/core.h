@@ -86,6 +86,10 @@ inline double current_time()
 	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) / 1000000.0;
 }
 
+/* Files' signatures kept for the process (file_signature.cpp). */
+void file_signature_module_init();
+void file_signature_module_shutdown();
+
 /* Request accounting: the process-wide sum of request durations (less the
  * time spent in breakpoints) and the number of finished requests. */
 void reset_request_accounting();

@@ -2,6 +2,7 @@
  * become a way to run another function (a callback argument), to change
  * the caller's variables (a by-reference argument), or to instantiate
  * application classes (unserialize). */
+#include "module_globals.h"
 #include "statement/statement.h"
 
 #include <cstring>
@@ -70,7 +71,11 @@ static bool is_constant_named(zend_ast *node, const char *lower_name)
 
 static zend_function *find_function(zend_string *name)
 {
-	return static_cast<zend_function *>(zend_hash_find_ptr_lc(EG(function_table), name));
+	zend_function *function = static_cast<zend_function *>(zend_hash_find_ptr_lc(EG(function_table), name));
+	if (function == nullptr || function->type != ZEND_INTERNAL_FUNCTION) {
+		MLDG_STATEMENT(verdict_uses_request) = true;
+	}
+	return function;
 }
 
 /* The built-in list vouches for functions of the engine only. Some of its
@@ -198,6 +203,7 @@ zend_result check_function_call_arguments(zend_string *name, zend_ast *args)
 zend_result check_static_call_arguments(zend_string *class_name, zend_string *method_name, zend_ast *args)
 {
 	zend_function *method = nullptr;
+	MLDG_STATEMENT(verdict_uses_request) = true;
 	zend_class_entry *scope = zend_lookup_class_ex(class_name, nullptr, ZEND_FETCH_CLASS_NO_AUTOLOAD);
 	if (scope != nullptr) {
 		method = static_cast<zend_function *>(zend_hash_find_ptr_lc(&scope->function_table, method_name));

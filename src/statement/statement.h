@@ -16,7 +16,8 @@ struct mld_statement_globals {
 	evaluation *comparing;              /* the evaluation whose comparison the engine is walking */
 	double evaluation_deadline;         /* the firing's budget: see set_evaluation_budget() */
 	size_t evaluation_memory_ceiling;
-	double unclocked_seconds; /* estimates of calls made since the clock was last read */
+	double unclocked_seconds;  /* estimates of calls made since the clock was last read */
+	bool verdict_uses_request; /* the validation looked at functions or classes of the application */
 };
 #define MLDG_STATEMENT(v) MLD_G(statement.v)
 
@@ -28,6 +29,12 @@ void statement_request_shutdown();
 /* Validation: true when the statement only reads. A refusal gives one
  * warning. */
 zend_result validate_statement(zend_string *statement);
+
+/* The process's accepted statements (verdict_cache.cpp). */
+void verdict_cache_module_init();
+void verdict_cache_module_shutdown();
+bool is_statement_accepted_before(zend_string *statement);
+void keep_accepted_statement(zend_string *statement);
 
 struct direct_node;
 

@@ -1,6 +1,7 @@
 /* Deciding whether a condition or watch expression is free of side effects:
  * compile it with the engine's own parser and walk the syntax tree against a
  * whitelist of node kinds and of callable functions. Nothing is executed. */
+#include "module_globals.h"
 #include "statement/statement.h"
 
 #include <cstring>
@@ -373,11 +374,26 @@ static zend_result validate_node(zend_ast *node, uint32_t depth)
 	}
 }
 
+/* Set by the lookups of functions and classes that the application may
+ * define differently in another request: the verdict is then not kept. */
+static void forget_verdict_dependence()
+{
+	MLDG_STATEMENT(verdict_uses_request) = false;
+}
+
+static bool verdict_used_request()
+{
+	return MLDG_STATEMENT(verdict_uses_request);
+}
+
 zend_result validate_statement(zend_string *statement)
 {
 	if (std::strlen(ZSTR_VAL(statement)) > max_statement_length) {
 		php_error_docref(nullptr, E_WARNING, "Condition is longer than %zu bytes.", max_statement_length);
 		return FAILURE;
+	}
+	if (is_statement_accepted_before(statement)) {
+		return SUCCESS;
 	}
 	zend_lex_state saved_state;
 	zend_ast *tree = nullptr;
@@ -386,6 +402,7 @@ zend_result validate_statement(zend_string *statement)
 		return FAILURE;
 	}
 
+	forget_verdict_dependence();
 	const zend_result verdict = validate_ast(tree);
 
 	/* Give the parser state back before the warning can run an error
@@ -394,6 +411,8 @@ zend_result validate_statement(zend_string *statement)
 
 	if (verdict == FAILURE) {
 		php_error_docref(nullptr, E_WARNING, "Condition contains invalid operations");
+	} else if (!verdict_used_request()) {
+		keep_accepted_statement(statement);
 	}
 	return verdict;
 }

@@ -1,5 +1,5 @@
 --TEST--
-The nine functions with their argument information
+The ten functions with their argument information
 --EXTENSIONS--
 moorlantern_debugger
 --FILE--
@@ -26,3 +26,4 @@ moorlantern_debugger_add_logpoint(string $filename, int $line, string $logLevel,
 moorlantern_debugger_list_logpoints(mixed ...$ignored): array, 0 required
 moorlantern_debugger_breakpoint_status(mixed ...$ignored): array, 0 required
 moorlantern_debugger_valid_statement(string $statement): bool, 1 required
+moorlantern_debugger_file_signature(string $path, mixed $taken = null (by reference), bool $lookNow = false): string|false, 1 required
