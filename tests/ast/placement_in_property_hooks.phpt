@@ -54,4 +54,4 @@ foreach ($cases as $case) {
 [at an => get hook: file code - - -] before "made 2x3"
 [at an => set hook of a promoted parameter: file code - - -] before "made 2x3"
 [at an abstract hook: file code - - -] before "made 2x3"
-[in a hook of an anonymous class: class@ano - - ] before "42"
+[in a hook of an anonymous class: class@ano - - null] before "42"
