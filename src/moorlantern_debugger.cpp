@@ -38,6 +38,7 @@ static PHP_MSHUTDOWN_FUNCTION(moorlantern_debugger) noexcept
 {
 	ast_module_shutdown();
 	statement_module_shutdown();
+	breakpoint_module_shutdown();
 	core_module_shutdown();
 	zend_unregister_ini_entries_ex(module_number, type);
 	MLD_FREE_MODULE_GLOBALS();
@@ -101,6 +102,80 @@ ZEND_FUNCTION(moorlantern_debugger_breakpoint_status)
 	add_breakpoint_statuses(return_value, snapshots, "snapshot");
 	add_breakpoint_statuses(return_value, logpoints, "logpoint");
 	close_memory_limit_after_agent_call(memory_before);
+}
+
+/* Many breakpoints in one call, each entry as the single functions take
+ * them, from an array that may be the opcode cache's own: an agent
+ * registers the same list in every request. */
+static bool add_listed_breakpoint(zend_execute_data *execute_data, const listed_breakpoint *listed,
+                                  zval *snapshot_callback, zval *logpoint_callback)
+{
+	zend_string *kind = listed_string(listed, array_keys.breakpoint_kind);
+	if (kind == nullptr) {
+		return false;
+	}
+	if (zend_string_equals_literal(kind, "snapshot")) {
+		return add_listed_snapshot(execute_data, listed, snapshot_callback);
+	}
+	if (zend_string_equals_literal(kind, "logpoint")) {
+		return add_listed_logpoint(execute_data, listed, logpoint_callback);
+	}
+	listed_breakpoint_error(listed, "\"kind\" must be \"snapshot\" or \"logpoint\".");
+	return false;
+}
+
+ZEND_FUNCTION(moorlantern_debugger_add_breakpoints)
+{
+	HashTable *breakpoints = nullptr;
+	zend_fcall_info snapshot_call = empty_fcall_info, logpoint_call = empty_fcall_info;
+	zend_fcall_info_cache snapshot_cache = empty_fcall_info_cache, logpoint_cache = empty_fcall_info_cache;
+	/* "h|f!f!" */
+	ZEND_PARSE_PARAMETERS_START(1, 3)
+		Z_PARAM_ARRAY_HT(breakpoints)
+		Z_PARAM_OPTIONAL
+		Z_PARAM_FUNC_OR_NULL(snapshot_call, snapshot_cache)
+		Z_PARAM_FUNC_OR_NULL(logpoint_call, logpoint_cache)
+	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
+	/* kept as the callback options are, and called as they are */
+	zval *snapshot_callback = ZEND_FCI_INITIALIZED(snapshot_call) ? &snapshot_call.function_name : nullptr;
+	zval *logpoint_callback = ZEND_FCI_INITIALIZED(logpoint_call) ? &logpoint_call.function_name : nullptr;
+	array_init(return_value);
+	const size_t memory_before = open_memory_limit_for_agent_call();
+	zend_ulong index;
+	zend_string *name;
+	zval *entry;
+	ZEND_HASH_FOREACH_KEY_VAL(breakpoints, index, name, entry) {
+		ZVAL_DEREF(entry);
+		listed_breakpoint listed = {nullptr, index, name};
+		bool registered = false;
+		if (Z_TYPE_P(entry) != IS_ARRAY) {
+			listed_breakpoint_error(&listed, "must be an array.");
+		} else {
+			listed.entry = Z_ARRVAL_P(entry);
+			registered = add_listed_breakpoint(execute_data, &listed, snapshot_callback, logpoint_callback);
+		}
+		if (!registered) {
+			zval key;
+			if (name != nullptr) {
+				ZVAL_STR_COPY(&key, name);
+			} else {
+				ZVAL_LONG(&key, static_cast<zend_long>(index));
+			}
+			zend_hash_next_index_insert_new(Z_ARRVAL_P(return_value), &key);
+		}
+		if (EG(exception) != nullptr) {
+			break; /* an error handler of the caller's threw */
+		}
+	} ZEND_HASH_FOREACH_END();
+	close_memory_limit_after_agent_call(memory_before);
+}
+
+/* How many trigger calls this request made so far: 0 tells an agent that
+ * no breakpoint was reached, without building the status. */
+ZEND_FUNCTION(moorlantern_debugger_request_hits)
+{
+	ZEND_PARSE_PARAMETERS_NONE();
+	RETURN_LONG(MLDG_BREAKPOINT(calls_reached));
 }
 
 extern "C" {

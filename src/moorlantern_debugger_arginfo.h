@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: 4bfe2730c05040a38506ee06c5c867e83510877a */
+ * Stub hash: ef38675b8e7498c959ee7f2a73a3cb1f737a0b83 */
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_version, 0, 0, IS_STRING, 0)
 	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
@@ -37,6 +37,15 @@ ZEND_END_ARG_INFO()
 
 #define arginfo_moorlantern_debugger_breakpoint_status arginfo_moorlantern_debugger_list_snapshots
 
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_add_breakpoints, 0, 1, IS_ARRAY, 0)
+	ZEND_ARG_TYPE_INFO(0, breakpoints, IS_ARRAY, 0)
+	ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, snapshotCallback, IS_CALLABLE, 1, "null")
+	ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, logpointCallback, IS_CALLABLE, 1, "null")
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_request_hits, 0, 0, IS_LONG, 0)
+ZEND_END_ARG_INFO()
+
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_valid_statement, 0, 1, _IS_BOOL, 0)
 	ZEND_ARG_TYPE_INFO(0, statement, IS_STRING, 0)
 ZEND_END_ARG_INFO()
@@ -56,6 +65,8 @@ ZEND_FUNCTION(moorlantern_debugger_logpoint);
 ZEND_FUNCTION(moorlantern_debugger_add_logpoint);
 ZEND_FUNCTION(moorlantern_debugger_list_logpoints);
 ZEND_FUNCTION(moorlantern_debugger_breakpoint_status);
+ZEND_FUNCTION(moorlantern_debugger_add_breakpoints);
+ZEND_FUNCTION(moorlantern_debugger_request_hits);
 ZEND_FUNCTION(moorlantern_debugger_valid_statement);
 ZEND_FUNCTION(moorlantern_debugger_file_signature);
 
@@ -69,6 +80,8 @@ static const zend_function_entry ext_functions[] = {
 	ZEND_FE(moorlantern_debugger_add_logpoint, arginfo_moorlantern_debugger_add_logpoint)
 	ZEND_FE(moorlantern_debugger_list_logpoints, arginfo_moorlantern_debugger_list_logpoints)
 	ZEND_FE(moorlantern_debugger_breakpoint_status, arginfo_moorlantern_debugger_breakpoint_status)
+	ZEND_FE(moorlantern_debugger_add_breakpoints, arginfo_moorlantern_debugger_add_breakpoints)
+	ZEND_FE(moorlantern_debugger_request_hits, arginfo_moorlantern_debugger_request_hits)
 	ZEND_FE(moorlantern_debugger_valid_statement, arginfo_moorlantern_debugger_valid_statement)
 	ZEND_FE(moorlantern_debugger_file_signature, arginfo_moorlantern_debugger_file_signature)
 	ZEND_FE_END

@@ -37,10 +37,14 @@ struct mld_breakpoint_globals {
 	uintptr_t skipped_run; /* its id (borrowed, interned), reason and kind: see skipped_run_key(); 0: none */
 	HashTable *skipped_records;
 	zend_long skipped_count;
+	zend_long calls_reached; /* trigger calls made in this request, whatever became of them */
 };
 #define MLDG_BREAKPOINT(v) MLD_G(breakpoint.v)
 
 void breakpoint_module_init(int module_type, int module_number);
+void breakpoint_module_shutdown();
+void breakpoint_paths_module_init();
+void breakpoint_paths_module_shutdown();
 void breakpoint_request_init();
 
 /* The kinds, as placement keys name them. */
@@ -88,6 +92,16 @@ zend_result accept_statements(breakpoint_record *record, zend_string *condition,
                               HashTable *into);
 void file_breakpoint(HashTable *by_id, HashTable *by_file, breakpoint_record *record);
 bool finish_registration(breakpoint_path *path, const breakpoint_record *registered);
+/* An entry of a list of breakpoints registered at once, named in warnings
+ * by its key in the list. */
+struct listed_breakpoint {
+	HashTable *entry; /* its options, and kind, file, line... */
+	zend_ulong index;
+	zend_string *name; /* the string key, or null for index */
+};
+zend_string *listed_string(const listed_breakpoint *listed, zend_string *key);
+bool listed_line(const listed_breakpoint *listed, zend_long *line);
+void listed_breakpoint_error(const listed_breakpoint *listed, const char *problem);
 
 /* The trigger gate. The firing step runs when a breakpoint fires, with the
  * trigger call's own frame; false when an expression failed. */

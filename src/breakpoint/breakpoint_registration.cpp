@@ -118,6 +118,51 @@ static zend_string *engine_file_name(zend_string *full_path)
 	return zend_string_init(resolved, length, 0);
 }
 
+/* The names looked up in the last second: an agent registers the same
+ * breakpoints in every request, and a look at a file that does not exist
+ * (the engine's realpath cache keeps only those that do) costs system
+ * calls each time. A deploy symlink switched is followed within the
+ * second. Only absolute paths: a relative one depends on the working
+ * directory. */
+static process_memo names_looked_up;
+static const uint32_t max_names_looked_up = 8192;
+static const double name_lifetime_seconds = 1.0;
+
+void breakpoint_paths_module_init()
+{
+	process_memo_init(&names_looked_up, max_names_looked_up);
+}
+
+void breakpoint_paths_module_shutdown()
+{
+	process_memo_destroy(&names_looked_up);
+}
+
+static uint64_t microseconds(double seconds)
+{
+	return static_cast<uint64_t>(seconds * 1e6);
+}
+
+static zend_string *remembered_file_name(zend_string *full_path)
+{
+	if (!IS_ABSOLUTE_PATH(ZSTR_VAL(full_path), ZSTR_LEN(full_path))) {
+		return engine_file_name(full_path);
+	}
+	const uint64_t now = microseconds(current_time());
+	uint64_t looked_at = 0;
+	zend_string *resolved = nullptr;
+	if (process_memo_find(&names_looked_up, full_path, &looked_at, &resolved)
+	    && now - looked_at < microseconds(name_lifetime_seconds) && looked_at <= now) {
+		return resolved != nullptr ? resolved : zend_string_copy(full_path);
+	}
+	if (resolved != nullptr) {
+		zend_string_release(resolved);
+	}
+	resolved = engine_file_name(full_path);
+	process_memo_store(&names_looked_up, full_path, now, resolved == full_path ? nullptr : resolved);
+	return resolved;
+}
+
 /* The file as registered: the source root, or the calling file's directory,
  * joined with the file name; a file name with a scheme names a stream, not a
  * file under the root, and an absolute one without a source root names
@@ -137,7 +182,7 @@ breakpoint_path resolve_breakpoint_path(zend_execute_data *call, zend_string *fi
 		path.registered = build_full_path(ZSTR_VAL(directory), filename);
 		zend_string_release(directory);
 	}
-	path.resolved = engine_file_name(path.registered);
+	path.resolved = remembered_file_name(path.registered);
 	return path;
 }
 
@@ -333,4 +378,38 @@ zend_result accept_statements(breakpoint_record *record, zend_string *condition,
 		zend_hash_next_index_insert(into, expression);
 	} ZEND_HASH_FOREACH_END();
 	return SUCCESS;
+}
+
+/* "Breakpoint #3: ...", or "Breakpoint "name": ..." for a string key. */
+void listed_breakpoint_error(const listed_breakpoint *listed, const char *problem)
+{
+	if (listed->name != nullptr) {
+		php_error_docref(nullptr, E_WARNING, "Breakpoint \"%s\": %s", ZSTR_VAL(listed->name), problem);
+	} else {
+		php_error_docref(nullptr, E_WARNING, "Breakpoint #" ZEND_ULONG_FMT ": %s", listed->index, problem);
+	}
+}
+
+/* The entry's string under key; null, with a warning, when it has none. */
+zend_string *listed_string(const listed_breakpoint *listed, zend_string *key)
+{
+	zval *value = zend_hash_find_deref(listed->entry, key);
+	if (value == nullptr || Z_TYPE_P(value) != IS_STRING) {
+		char problem[64];
+		snprintf(problem, sizeof(problem), "\"%s\" must be a string.", ZSTR_VAL(key));
+		listed_breakpoint_error(listed, problem);
+		return nullptr;
+	}
+	return Z_STR_P(value);
+}
+
+bool listed_line(const listed_breakpoint *listed, zend_long *line)
+{
+	zval *value = zend_hash_find_deref(listed->entry, array_keys.line);
+	if (value == nullptr || Z_TYPE_P(value) != IS_LONG) {
+		listed_breakpoint_error(listed, "\"line\" must be an integer.");
+		return false;
+	}
+	*line = Z_LVAL_P(value);
+	return true;
 }

@@ -44,4 +44,10 @@ ZEND_INI_END()
 void breakpoint_module_init(int module_type, int module_number)
 {
 	zend_register_ini_entries_ex(ini_entries, module_number, module_type);
+	breakpoint_paths_module_init();
+}
+
+void breakpoint_module_shutdown()
+{
+	breakpoint_paths_module_shutdown();
 }

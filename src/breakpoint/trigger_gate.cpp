@@ -103,6 +103,7 @@ void breakpoint_request_init()
 	MLDG_BREAKPOINT(skipped_count) = 0;
 	MLDG_BREAKPOINT(skipped_records) = nullptr;
 	MLDG_BREAKPOINT(skipped_run) = 0;
+	MLDG_BREAKPOINT(calls_reached) = 0;
 }
 
 static void charge_time(double started)
@@ -205,6 +206,7 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	if (records == nullptr) {
 		RETURN_FALSE;
 	}
+	MLDG_BREAKPOINT(calls_reached)++;
 	if (UNEXPECTED(over_time_budget())) {
 		count_skipped_call(execute_data, records, fired_test, SKIPPED_BY_TIME);
 		RETURN_FALSE;

@@ -36,6 +36,9 @@ void array_keys_module_init()
 	array_keys.source_root = permanent_key("sourceRoot");
 	array_keys.callback = permanent_key("callback");
 	array_keys.max_depth = permanent_key("maxDepth");
+	array_keys.breakpoint_kind = permanent_key("kind");
+	array_keys.file = permanent_key("file");
+	array_keys.format = permanent_key("format");
 	array_keys.kind = permanent_key("@kind");
 	array_keys.cut = permanent_key("cut");
 	array_keys.count = permanent_key("count");

@@ -52,6 +52,29 @@ static bool call_cache_function(const char *name, size_t name_length, zend_strin
 	return answer;
 }
 
+/* Breakpoints (file and placement key) whose file this process dropped, or
+ * found not cached, under the stamp the shared record gave the file's last
+ * store then. While the stamp stays, no process stored the file since: the
+ * cache still lacks it, and asking again would cost the cache's function in
+ * every request of an agent. */
+static process_memo files_checked;
+static const uint32_t max_files_checked = 8192;
+
+void cache_invalidation_module_init()
+{
+	process_memo_init(&files_checked, max_files_checked);
+}
+
+void cache_invalidation_module_shutdown()
+{
+	process_memo_destroy(&files_checked);
+}
+
+static zend_string *checked_key(zend_string *full_path, zend_string *key)
+{
+	return zend_string_concat3(ZSTR_VAL(full_path), ZSTR_LEN(full_path), "\n", 1, ZSTR_VAL(key), ZSTR_LEN(key));
+}
+
 /* After a registration: the cached code of the file already has what its
  * last compilation made of this breakpoint (the trigger, or no place for
  * it), in every process of the server, or another process has dropped it
@@ -64,13 +87,27 @@ void invalidate_if_not_injected(zend_string *full_path, zend_string *key)
 	if (!MLDG_CORE(opcache_enabled)) {
 		return;
 	}
-	const cache_drop drop = claim_cache_drop(full_path, key);
+	std::optional<uint64_t> stamp;
+	const cache_drop drop = claim_cache_drop(full_path, key, &stamp);
+	if (drop == cache_drop::not_needed) {
+		return;
+	}
+	zend_string *checked = stamp.has_value() ? checked_key(full_path, key) : nullptr;
+	uint64_t checked_under = 0;
+	if (checked != nullptr && process_memo_find(&files_checked, checked, &checked_under, nullptr)
+	    && checked_under == *stamp) {
+		zend_string_release(checked);
+		return;
+	}
 	/* A drop that another process noted may have missed the compilation
 	 * that the cache was storing at that moment: when the cache holds the
 	 * file, it holds code without the breakpoint. */
 	if (drop == cache_drop::needed
-	    || (drop == cache_drop::noted_elsewhere
-	        && call_cache_function(ZEND_STRL("opcache_is_script_cached"), full_path, false))) {
+	    || call_cache_function(ZEND_STRL("opcache_is_script_cached"), full_path, false)) {
 		call_cache_function(ZEND_STRL("opcache_invalidate"), full_path, true);
+	}
+	if (checked != nullptr) {
+		process_memo_store(&files_checked, checked, *stamp, nullptr);
+		zend_string_release(checked);
 	}
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <sys/time.h>
 
 struct error_containment;
@@ -36,6 +37,8 @@ struct array_key_strings {
 		*message, *timestamp, *level, *expression_errors;
 	/* the keys of the options arrays of the registration functions */
 	zend_string *snapshot_id, *condition, *expressions, *source_root, *callback, *max_depth;
+	/* the keys of an entry of a list of breakpoints registered at once */
+	zend_string *breakpoint_kind, *file, *format;
 	/* the keys of the descriptions in captured values, and the kinds they
 	 * name under "@kind" */
 	zend_string *kind, *cut, *count, *items, *class_name, *properties, *length, *type, *to, *closed;
@@ -86,6 +89,18 @@ inline double current_time()
 	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) / 1000000.0;
 }
 
+/* Answers kept for the process between requests (process_memo.cpp). */
+struct process_memo {
+	HashTable table;
+	process_mutex lock;
+	uint32_t max_entries;
+};
+void process_memo_init(process_memo *memo, uint32_t max_entries);
+void process_memo_destroy(process_memo *memo);
+bool process_memo_find(process_memo *memo, zend_string *key, uint64_t *number, zend_string **text);
+void process_memo_store(process_memo *memo, zend_string *key, uint64_t number, zend_string *text);
+void cache_invalidation_module_init();
+void cache_invalidation_module_shutdown();
 /* Files' signatures kept for the process (file_signature.cpp). */
 void file_signature_module_init();
 void file_signature_module_shutdown();
@@ -217,7 +232,10 @@ cached_placement find_cached_placement(zend_string *full_path, zend_string *key,
  * processes), or another process noted a drop for it since the file was
  * last stored, or the cached code has it. */
 enum class cache_drop { needed, noted_elsewhere, not_needed };
-cache_drop claim_cache_drop(zend_string *full_path, zend_string *key);
+/* *store_stamp: the shared record's stamp of the file's last store, which
+ * any later store of the file in any process changes; none without the
+ * shared record. */
+cache_drop claim_cache_drop(zend_string *full_path, zend_string *key, std::optional<uint64_t> *store_stamp);
 
 /* Code-cache invalidation */
 bool opcache_available();

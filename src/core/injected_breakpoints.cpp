@@ -26,6 +26,7 @@ extern "C" {
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 /* The size of the shared record, read once at module start. */
 static size_t shared_record_size = 0;
@@ -299,14 +300,19 @@ static cached_placement find_process_copy(zend_string *full_path, zend_string *k
 	return cached_placement::found;
 }
 
+/* *store_stamp: the stamp of the file's last store in the shared record,
+ * when there is one to tell (see claim_cache_drop()). */
 static cached_placement find_placement_in_record(zend_string *full_path, zend_string *key, placement_outcome *into,
-                                                 bool mark)
+                                                 bool mark, std::optional<uint64_t> *store_stamp)
 {
 	uint64_t stamp = 0;
 	bool stamp_matters = false;
 	if (shared_placements_available()) {
 		const shared_lookup answer = mark ? find_or_mark_shared_drop(full_path, key, into, &stamp)
 						  : find_shared_placement(full_path, key, into, &stamp);
+		if (stamp != UINT64_MAX) {
+			*store_stamp = stamp;
+		}
 		if (answer == shared_lookup::found) {
 			return cached_placement::found;
 		}
@@ -320,13 +326,15 @@ static cached_placement find_placement_in_record(zend_string *full_path, zend_st
 
 cached_placement find_cached_placement(zend_string *full_path, zend_string *key, placement_outcome *into)
 {
-	return find_placement_in_record(full_path, key, into, false);
+	std::optional<uint64_t> ignored;
+	return find_placement_in_record(full_path, key, into, false, &ignored);
 }
 
-cache_drop claim_cache_drop(zend_string *full_path, zend_string *key)
+cache_drop claim_cache_drop(zend_string *full_path, zend_string *key, std::optional<uint64_t> *store_stamp)
 {
 	placement_outcome outcome;
-	if (find_placement_in_record(full_path, key, &outcome, true) != cached_placement::found) {
+	*store_stamp = std::nullopt;
+	if (find_placement_in_record(full_path, key, &outcome, true, store_stamp) != cached_placement::found) {
 		return cache_drop::needed;
 	}
 	if (outcome.function != nullptr) {

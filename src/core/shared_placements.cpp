@@ -359,8 +359,7 @@ static shared_lookup look_up(zend_string *path, zend_string *key, placement_outc
 	if (file == nullptr || file->path_length == 0) {
 		*stamp = unslotted_stamp(path);
 		answer = shared_lookup::elsewhere;
-	} else if (!file->kept_here) {
-		*stamp = file->stamp;
+	} else if (*stamp = file->stamp; !file->kept_here) {
 		answer = shared_lookup::elsewhere;
 	} else if (const shared_entry *entry = find_entry(file, key)) {
 		read_entry(entry, into);

@@ -20,6 +20,7 @@ struct mld_logpoint_globals {
 #define LOGPOINT_TRIGGER_FUNCTION "moorlantern_debugger_logpoint"
 
 void logpoints_request_init();
+bool add_listed_logpoint(zend_execute_data *execute_data, const listed_breakpoint *listed, zval *default_callback);
 void logpoints_request_shutdown();
 
 /* A run of the template as written, or the placeholder of an expression. */

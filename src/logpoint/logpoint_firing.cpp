@@ -187,15 +187,17 @@ static void add_expression_errors(zval *array, message_record *message)
 	}
 }
 
-static zend_result run_logpoint_callback(zval *callback, message_record *message)
+/* The context names the logpoint, so that one callback can serve many. */
+static zend_result run_logpoint_callback(zval *callback, zend_string *id, message_record *message)
 {
 	zval arguments[3], result;
 	ZVAL_STR_COPY(&arguments[0], message->level);
 	ZVAL_COPY(&arguments[1], &message->message);
-	array_init_size(&arguments[2], 4);
+	array_init_size(&arguments[2], 5);
 	add_new_string(&arguments[2], array_keys.filename, message->filename);
 	add_new_long(&arguments[2], array_keys.line, message->lineno);
 	add_new_double(&arguments[2], array_keys.timestamp, message->timestamp);
+	add_new_string(&arguments[2], array_keys.id, id);
 	add_expression_errors(&arguments[2], message);
 	ZVAL_UNDEF(&result);
 	const zend_result called = call_agent_callback(callback, &result, 3, arguments);
@@ -230,7 +232,7 @@ static bool fire_logpoint(zend_execute_data *frame, breakpoint_record *record)
 		return evaluated;
 	}
 	if (!EG(exception)) {
-		report_callback_outcome(run_logpoint_callback(&logpoint->callback, message),
+		report_callback_outcome(run_logpoint_callback(&logpoint->callback, logpoint->breakpoint.id, message),
 		                        "Error running logpoint callback.");
 	}
 	destroy_message(message);

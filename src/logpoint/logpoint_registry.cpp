@@ -88,12 +88,16 @@ static zend_result register_logpoint(zend_string *id, const breakpoint_path *pat
 	return SUCCESS;
 }
 
+/* default_callback: the callback of a logpoint whose options name none. */
 static bool add_logpoint(zend_execute_data *execute_data, zend_string *filename, zend_long line, zend_string *level,
-                         zend_string *format, HashTable *options)
+                         zend_string *format, HashTable *options, zval *default_callback)
 {
 	breakpoint_options given;
 	if (begin_registration(MLDG_LOGPOINT(logpoints_by_id), filename, options, &given) == FAILURE) {
 		return false;
+	}
+	if (given.callback == nullptr) {
+		given.callback = default_callback;
 	}
 	breakpoint_path path = resolve_breakpoint_path(execute_data, filename, given.source_root);
 	const breakpoint_record *registered = nullptr;
@@ -119,6 +123,23 @@ ZEND_FUNCTION(moorlantern_debugger_add_logpoint)
 		Z_PARAM_ARRAY_HT(options)
 	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
 	const size_t memory_before = open_memory_limit_for_agent_call();
-	RETVAL_BOOL(add_logpoint(execute_data, filename, line, level, format, options));
+	RETVAL_BOOL(add_logpoint(execute_data, filename, line, level, format, options, nullptr));
 	close_memory_limit_after_agent_call(memory_before);
+}
+
+/* A logpoint of a list registered at once: the entry holds its file, line,
+ * level and format beside its options. */
+bool add_listed_logpoint(zend_execute_data *execute_data, const listed_breakpoint *listed, zval *default_callback)
+{
+	zend_string *file = listed_string(listed, array_keys.file);
+	zend_long line = 0;
+	if (file == nullptr || !listed_line(listed, &line)) {
+		return false;
+	}
+	zend_string *level = listed_string(listed, array_keys.level);
+	zend_string *format = level != nullptr ? listed_string(listed, array_keys.format) : nullptr;
+	if (format == nullptr) {
+		return false;
+	}
+	return add_logpoint(execute_data, file, line, level, format, listed->entry, default_callback);
 }

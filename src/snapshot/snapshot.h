@@ -45,6 +45,7 @@ void snapshot_module_init(int module_type, int module_number);
 #define SNAPSHOT_TRIGGER_FUNCTION "moorlantern_debugger_snapshot"
 
 void snapshots_request_init();
+bool add_listed_snapshot(zend_execute_data *execute_data, const listed_breakpoint *listed, zval *default_callback);
 void snapshots_request_shutdown();
 
 struct snapshot_record {

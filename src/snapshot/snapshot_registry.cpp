@@ -80,11 +80,16 @@ static zend_long read_max_depth(HashTable *options)
 	return value != nullptr && Z_TYPE_P(value) == IS_LONG ? Z_LVAL_P(value) : 0;
 }
 
-static bool add_snapshot(zend_execute_data *execute_data, zend_string *filename, zend_long line, HashTable *options)
+/* default_callback: the callback of a snapshot whose options name none. */
+static bool add_snapshot(zend_execute_data *execute_data, zend_string *filename, zend_long line, HashTable *options,
+                         zval *default_callback)
 {
 	breakpoint_options given;
 	if (begin_registration(MLDG_SNAPSHOT(snapshots_by_id), filename, options, &given) == FAILURE) {
 		return false;
+	}
+	if (given.callback == nullptr) {
+		given.callback = default_callback;
 	}
 	breakpoint_path path = resolve_breakpoint_path(execute_data, filename, given.source_root);
 	const breakpoint_record *registered = nullptr;
@@ -106,6 +111,18 @@ ZEND_FUNCTION(moorlantern_debugger_add_snapshot)
 		Z_PARAM_ARRAY_HT(options)
 	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
 	const size_t memory_before = open_memory_limit_for_agent_call();
-	RETVAL_BOOL(add_snapshot(execute_data, filename, line, options));
+	RETVAL_BOOL(add_snapshot(execute_data, filename, line, options, nullptr));
 	close_memory_limit_after_agent_call(memory_before);
+}
+
+/* A snapshot of a list registered at once: the entry holds its file and
+ * line beside its options. */
+bool add_listed_snapshot(zend_execute_data *execute_data, const listed_breakpoint *listed, zval *default_callback)
+{
+	zend_string *file = listed_string(listed, array_keys.file);
+	zend_long line = 0;
+	if (file == nullptr || !listed_line(listed, &line)) {
+		return false;
+	}
+	return add_snapshot(execute_data, file, line, listed->entry, default_callback);
 }

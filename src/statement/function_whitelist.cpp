@@ -124,6 +124,7 @@ void whitelist_request_init()
 
 	zend_bool exists = 0;
 	const char *value = zend_ini_string_ex(ZEND_STRL("moorlantern_debugger.function_whitelist"), 0, &exists);
+	MLDG_STATEMENT(function_whitelist_setting) = value != nullptr ? value : "";
 	if (value != nullptr) {
 		parse_function_whitelist(value, std::strlen(value));
 	}
@@ -136,6 +137,7 @@ void whitelist_request_shutdown()
 		zend_hash_destroy(table);
 		efree(table);
 		MLDG_STATEMENT(user_function_whitelist) = nullptr;
+		MLDG_STATEMENT(function_whitelist_setting) = nullptr;
 	}
 }
 
@@ -169,6 +171,7 @@ static ZEND_INI_MH(function_whitelist_on_modify) noexcept
 	zend_hash_destroy(table);
 	init_user_function_whitelist(table);
 	parse_function_whitelist(ZSTR_VAL(new_value), ZSTR_LEN(new_value));
+	MLDG_STATEMENT(function_whitelist_setting) = ZSTR_VAL(new_value); /* the setting keeps this string */
 	return SUCCESS;
 }
 

@@ -12,9 +12,10 @@
 struct evaluation;
 
 struct mld_statement_globals {
-	HashTable *user_function_whitelist; /* names from the function_whitelist setting */
-	evaluation *comparing;              /* the evaluation whose comparison the engine is walking */
-	double evaluation_deadline;         /* the firing's budget: see set_evaluation_budget() */
+	HashTable *user_function_whitelist;     /* names from the function_whitelist setting */
+	const char *function_whitelist_setting; /* its value as it applies now (the setting's own string) */
+	evaluation *comparing;                  /* the evaluation whose comparison the engine is walking */
+	double evaluation_deadline;             /* the firing's budget: see set_evaluation_budget() */
 	size_t evaluation_memory_ceiling;
 	double unclocked_seconds;  /* estimates of calls made since the clock was last read */
 	bool verdict_uses_request; /* the validation looked at functions or classes of the application */

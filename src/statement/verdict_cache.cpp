@@ -7,6 +7,7 @@
  * defined in one request and not in the next. Refusals are not kept, so
  * that each gives its warning. */
 #include "statement/statement.h"
+#include "module_globals.h"
 
 #include <cstring>
 
@@ -56,8 +57,7 @@ static void unlock_verdicts()
 /* The whitelist setting as it applies now: ini_set changes it. */
 static const char *current_whitelist_setting()
 {
-	zend_bool exists = 0;
-	const char *value = zend_ini_string_ex(ZEND_STRL("moorlantern_debugger.function_whitelist"), 0, &exists);
+	const char *value = MLDG_STATEMENT(function_whitelist_setting);
 	return value != nullptr ? value : "";
 }
 

@@ -50,7 +50,7 @@ fired: [true,true,false,true]
 {"filename":"\/src\/\/app\/f.php","line":7,"message":"hit 3","timestamp":"integer, now","level":"INFO"}
 keys: filename,line,message,timestamp,level
 listing again: hit 0, hit 1, hit 3, hit 4
-callback: ["DEBUG","to the callback 42",["filename","line","timestamp"],1,"firing_and_delivery.php"], stamped now
+callback: ["DEBUG","to the callback 42",["filename","line","timestamp","id"],1,"firing_and_delivery.php"], stamped now
 bool(true)
 
 Warning: moorlantern_debugger_logpoint(): Error running logpoint callback. in %s on line %d

@@ -1,0 +1,64 @@
+/* Answers kept for the process between requests, by string: an agent
+ * registers the same breakpoints in every request, and some steps of a
+ * registration (looking up a file's name, asking the opcode cache about
+ * it) give the same answer again until something changes. Each answer is a
+ * number (a time, a stamp) and an optional string; the caller decides when
+ * it is still good. Shared by the threads of a process, under a lock;
+ * bounded: a memo that fills up starts over. */
+#include "core/core.h"
+
+struct memo_entry {
+	uint64_t number;
+	zend_string *text; /* persistent; null for none */
+};
+
+static void free_memo_entry(zval *value)
+{
+	memo_entry *entry = static_cast<memo_entry *>(Z_PTR_P(value));
+	if (entry->text != nullptr) {
+		zend_string_release_ex(entry->text, 1);
+	}
+	pefree(entry, 1);
+}
+
+void process_memo_init(process_memo *memo, uint32_t max_entries)
+{
+	zend_hash_init(&memo->table, 16, nullptr, free_memo_entry, 1);
+	memo->max_entries = max_entries;
+}
+
+void process_memo_destroy(process_memo *memo)
+{
+	zend_hash_destroy(&memo->table);
+}
+
+/* The answer kept under key: its number, and its string copied into the
+ * request (null when it has none). */
+bool process_memo_find(process_memo *memo, zend_string *key, uint64_t *number, zend_string **text)
+{
+	mutex_hold hold(memo->lock);
+	const memo_entry *entry = static_cast<memo_entry *>(zend_hash_find_ptr(&memo->table, key));
+	if (entry == nullptr) {
+		return false;
+	}
+	*number = entry->number;
+	if (text != nullptr) {
+		*text = entry->text != nullptr ? zend_string_init(ZSTR_VAL(entry->text), ZSTR_LEN(entry->text), 0)
+					       : nullptr;
+	}
+	return true;
+}
+
+void process_memo_store(process_memo *memo, zend_string *key, uint64_t number, zend_string *text)
+{
+	memo_entry *entry = static_cast<memo_entry *>(pemalloc(sizeof(memo_entry), 1));
+	entry->number = number;
+	entry->text = text != nullptr ? zend_string_init(ZSTR_VAL(text), ZSTR_LEN(text), 1) : nullptr;
+	zend_string *persistent_key = zend_string_init(ZSTR_VAL(key), ZSTR_LEN(key), 1);
+	mutex_hold hold(memo->lock);
+	if (zend_hash_num_elements(&memo->table) >= memo->max_entries) {
+		zend_hash_clean(&memo->table);
+	}
+	zend_hash_update_ptr(&memo->table, persistent_key, entry);
+	zend_string_release_ex(persistent_key, 1);
+}
