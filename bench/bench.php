@@ -123,9 +123,15 @@ foreach (['CPU mix' => ["$workloads/cpu_mix.php", []], 'includes, no cache' => [
 $loop = "$workloads/hot_loop.php";
 $loaded = php_command($php, $ext, $configs['loaded'], $budget, $loop);
 $perPass = fn(string $mode) => per_unit($loaded, ['MODE' => $mode], 'PASSES', 22000, 2000);
-$add('inactive call, per pass', 'Ir', 'inactive', 'trim(\'inactive\')', compare(fn() => $perPass('inactive'), fn() => $perPass('floor')), 1.5);
+// The floor: the cheapest real internal call with one argument, as the
+// trigger call has; is_numeric() would be cheaper on 8.4 only because 8.4
+// calls it without a frame (and folds it for a constant). The cheapest
+// call of all, mt_getrandmax(), takes no argument: its row shows what
+// passing one costs.
+$add('floor: mt_getrandmax(), per pass', 'Ir', 'no argument', 'is_countable($a)', compare(fn() => $perPass('floor_no_argument'), fn() => $perPass('floor')), null);
+$add('inactive call, per pass', 'Ir', 'inactive', 'is_countable($a)', compare(fn() => $perPass('inactive'), fn() => $perPass('floor')), 1.5);
 $overBudget = php_command($php, $ext, $configs['loaded'], ['-d', 'moorlantern_debugger.max_memory=-1'], $loop);
-$add('call over budget, per pass', 'Ir', 'over budget', 'trim(\'inactive\')',
+$add('call over budget, per pass', 'Ir', 'over budget', 'is_countable($a)',
     compare(fn() => per_unit($overBudget, ['MODE' => 'over_budget'], 'PASSES', 22000, 2000), fn() => $perPass('floor')), 1.2);
 $add('logpoint, 2 expressions, firing, per pass', 'Ir', 'logpoint', 'sprintf + []', compare(fn() => $perPass('logpoint'), fn() => $perPass('by_hand_message')), 2.0);
 $add('logpoint, false condition, per pass', 'Ir', 'logpoint', 'by hand + call', compare(fn() => $perPass('false_condition'), fn() => $perPass('by_hand_condition')), 2.0);

@@ -22,9 +22,16 @@ if ($mode === 'over_budget') {
 }
 
 switch ($mode) {
-    case 'floor':            // one empty internal call with one string argument
+    case 'floor':            // the cheapest real internal call with one string argument
+        // is_countable() is neither compiled to an opcode nor called without
+        // a frame, on 8.2 and 8.4; given a variable, no optimizer folds it.
         for ($i = 0; $i < $passes; $i++) {
-            trim('inactive');
+            is_countable($a);
+        }
+        break;
+    case 'floor_no_argument': // the cheapest real internal call found
+        for ($i = 0; $i < $passes; $i++) {
+            mt_getrandmax();
         }
         break;
     case 'inactive':         // an id that is not registered
@@ -46,7 +53,7 @@ switch ($mode) {
         break;
     case 'by_hand_condition':
         for ($i = 0; $i < $passes; $i++) {
-            trim('inactive');
+            is_countable($a);
             if ($b > 100 && strlen($a) > 3) {
                 $messages[] = 'never';
             }

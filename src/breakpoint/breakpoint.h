@@ -27,6 +27,7 @@ struct mld_breakpoint_globals {
 	uint64_t raise_due_at;          /* held bytes at which the memory_limit raise changes next */
 	uint64_t max_memory;            /* memory budget of a request, bytes */
 	double max_time;                /* the max_time setting, milliseconds */
+	double max_time_seconds;        /* the same in seconds, as the gate compares it */
 	double max_time_percentage;     /* the max_time_percentage setting */
 	bool firing;                    /* a breakpoint is firing: triggers do nothing */
 	bool time_budget_known;         /* time_budget_seconds is current: see over_time_budget() */
@@ -106,8 +107,9 @@ void listed_breakpoint_error(const listed_breakpoint *listed, const char *proble
 /* The trigger gate. The firing step runs when a breakpoint fires, with the
  * trigger call's own frame; false when an expression failed. */
 typedef bool (*firing_step)(zend_execute_data *frame, breakpoint_record *record);
-void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
-                      firing_step fire);
+void pass_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
+                       firing_step fire, breakpoint_record *record);
+void start_skipped_run(zend_execute_data *execute_data, HashTable *records, bool fired_test, skip_reason reason);
 zend_result call_agent_callback(zval *callback, zval *result, uint32_t argc, zval *argv);
 void report_callback_outcome(zend_result called, const char *warning);
 size_t open_memory_limit_for_agent_call();

@@ -24,6 +24,7 @@ static ZEND_INI_MH(max_memory_on_modify) noexcept
 static ZEND_INI_MH(max_time_on_modify) noexcept
 {
 	MLDG_BREAKPOINT(max_time) = new_value != nullptr ? zend_strtod(ZSTR_VAL(new_value), nullptr) : 0.0;
+	MLDG_BREAKPOINT(max_time_seconds) = MLDG_BREAKPOINT(max_time) * 0.001;
 	MLDG_BREAKPOINT(time_budget_known) = false;
 	return SUCCESS;
 }

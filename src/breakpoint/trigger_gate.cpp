@@ -5,12 +5,13 @@
  * two setting reads and a short lock. */
 #include "breakpoint/breakpoint.h"
 #include "module_globals.h"
+#include "breakpoint/trigger_gate.h"
 
 /* Seconds: max_time, or max_time_percentage of the process's average
  * request time (less debugger time) when that is smaller. */
 static double time_budget()
 {
-	const double max_time = MLDG_BREAKPOINT(max_time) * 0.001;
+	const double max_time = MLDG_BREAKPOINT(max_time_seconds);
 	double request_time_total = 0.0;
 	uint64_t request_count = 0;
 	read_request_stats(&request_time_total, &request_count);
@@ -28,7 +29,7 @@ static double time_budget()
 static bool over_time_budget()
 {
 	const double spent = MLDG_BREAKPOINT(time_spent);
-	const double max_time = MLDG_BREAKPOINT(max_time) * 0.001;
+	const double max_time = MLDG_BREAKPOINT(max_time_seconds);
 	if (spent > max_time) {
 		return true;
 	}
@@ -131,14 +132,6 @@ static void hand_budget_to_guards(double started, uint64_t memory_before, uint64
  * status is read, so that a skipped call costs a comparison, not a lookup.
  * The compiled call passes one interned string: a run is told by the
  * string's address. A snapshot that has fired has nothing more to skip. */
-/* What tells a run: the id string's address, whose three low bits are
- * always clear, with the reason and the kind (the snapshots' table is the
- * one with the fired test) in them: one comparison per call. */
-static inline uintptr_t skipped_run_key(const zend_string *id, bool fired_test, skip_reason reason)
-{
-	return reinterpret_cast<uintptr_t>(id) | (static_cast<uintptr_t>(reason) << 1) | (fired_test ? 1 : 0);
-}
-
 static void add_skipped_run()
 {
 	HashTable *records = MLDG_BREAKPOINT(skipped_records);
@@ -167,7 +160,7 @@ void count_skipped_calls()
 
 /* A new run of skipped calls, or a call that cannot be told by its
  * string's address. */
-static void start_skipped_run(zend_execute_data *execute_data, HashTable *records, bool fired_test, skip_reason reason)
+void start_skipped_run(zend_execute_data *execute_data, HashTable *records, bool fired_test, skip_reason reason)
 {
 	if (ZEND_CALL_NUM_ARGS(execute_data) != 1 || Z_TYPE_P(ZEND_CALL_ARG(execute_data, 1)) != IS_STRING) {
 		return;
@@ -184,29 +177,21 @@ static void start_skipped_run(zend_execute_data *execute_data, HashTable *record
 	}
 }
 
-/* The call goes on the current run when it is one more of the same: inline,
- * as a loop past a budget takes this way at every pass. */
-static inline void count_skipped_call(zend_execute_data *execute_data, HashTable *records, bool fired_test,
-                                      skip_reason reason)
-{
-	const zval *argument = ZEND_CALL_ARG(execute_data, 1);
-	if (EXPECTED(ZEND_CALL_NUM_ARGS(execute_data) == 1 && Z_TYPE_P(argument) == IS_STRING
-	             && skipped_run_key(Z_STR_P(argument), fired_test, reason) == MLDG_BREAKPOINT(skipped_run))) {
-		MLDG_BREAKPOINT(skipped_count)++;
-		return;
-	}
-	start_skipped_run(execute_data, records, fired_test, reason);
-}
-
-void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
-                      firing_step fire)
+/* What run_trigger_gate() leaves: the budgets' full tests for the
+ * breakpoint it found (record), or, for a call it could not read (record
+ * null), all of it: the budgets before the arguments,
+ * so that a call past them is skipped whatever its arguments. */
+void pass_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashTable *records, bool fired_test,
+                       firing_step fire, breakpoint_record *record)
 {
 	/* Code may still run after this module's request end (another module's
 	 * shutdown calling a session handler, say): there is nothing to fire. */
 	if (records == nullptr) {
 		RETURN_FALSE;
 	}
-	MLDG_BREAKPOINT(calls_reached)++;
+	if (record == nullptr) {
+		MLDG_BREAKPOINT(calls_reached)++;
+	}
 	if (UNEXPECTED(over_time_budget())) {
 		count_skipped_call(execute_data, records, fired_test, SKIPPED_BY_TIME);
 		RETURN_FALSE;
@@ -226,17 +211,21 @@ void run_trigger_gate(zend_execute_data *execute_data, zval *return_value, HashT
 	if (UNEXPECTED(MLDG_BREAKPOINT(skipped_count) != 0)) {
 		add_skipped_run();
 	}
-	zend_string *id = nullptr;
-	ZEND_PARSE_PARAMETERS_START(1, 1)
-		Z_PARAM_STR(id)
-	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
-
-	const double started = current_time();
-	breakpoint_record *record = static_cast<breakpoint_record *>(zend_hash_find_ptr(records, id));
+	if (record == nullptr) {
+		/* not one string argument: as any function reads it, or the
+		 * engine's error */
+		zend_string *id = nullptr;
+		ZEND_PARSE_PARAMETERS_START(1, 1)
+			Z_PARAM_STR(id)
+		ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
+		record = static_cast<breakpoint_record *>(zend_hash_find_ptr(records, id));
+	}
+	/* A call whose breakpoint is gone, or a snapshot that has fired, costs
+	 * a lookup: it is not worth two looks at the clock. */
 	if (record == nullptr || (fired_test && snapshot_of(record)->fired)) {
-		charge_time(started);
 		RETURN_FALSE;
 	}
+	const double started = current_time();
 	/* Read after the lookup, which allocates nothing: only firings are
 	 * charged memory. */
 	const uint64_t memory_before = zend_memory_usage(0);

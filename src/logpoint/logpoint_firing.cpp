@@ -3,6 +3,7 @@
 #include "breakpoint/breakpoint.h"
 #include "logpoint/logpoint.h"
 #include "module_globals.h"
+#include "breakpoint/trigger_gate.h"
 
 #include <cstring>
 

@@ -6,6 +6,7 @@
  * application (snapshot_values.cpp). */
 #include "breakpoint/breakpoint.h"
 #include "module_globals.h"
+#include "breakpoint/trigger_gate.h"
 #include "snapshot/snapshot.h"
 
 #include <cstring>
