@@ -52,11 +52,13 @@ static bool call_cache_function(const char *name, size_t name_length, zend_strin
 	return answer;
 }
 
-/* Breakpoints (file and placement key) whose file this process dropped, or
- * found not cached, under the stamp the shared record gave the file's last
- * store then. While the stamp stays, no process stored the file since: the
- * cache still lacks it, and asking again would cost the cache's function in
- * every request of an agent. */
+/* Breakpoints (file and placement key) whose file no process has stored:
+ * this process asked the cache to drop it under the stamp the shared record
+ * gave the file then, and until any process stores it the stamp stays and
+ * the cache has no code of it, so asking again would only cost the cache's
+ * function in every request of an agent. Only then: once the file is
+ * stored, a compilation may reach the cache after the record says so, and
+ * a drop that missed it must be tried again (see below). */
 static process_memo files_checked;
 static const uint32_t max_files_checked = 8192;
 
@@ -88,7 +90,7 @@ void invalidate_if_not_injected(zend_string *full_path, zend_string *key)
 		return;
 	}
 	std::optional<uint64_t> stamp;
-	const cache_drop drop = claim_cache_drop(full_path, key, &stamp);
+	const cache_drop drop = claim_cache_drop(full_path, key, &stamp); /* a stamp only for a file never stored */
 	if (drop == cache_drop::not_needed) {
 		return;
 	}

@@ -195,7 +195,7 @@ zend_string *placement_key(char kind, zend_long line, zend_string *id);
 /* The record shared by the processes of a server (see
  * shared_placements.cpp): false when it is not set up (size 0, no shared
  * memory). */
-enum class shared_lookup { found, not_found, elsewhere };
+enum class shared_lookup { found, not_found, elsewhere, never_stored /* no store of the file in the record */ };
 bool shared_placements_module_init(size_t bytes);
 void shared_placements_module_shutdown();
 bool shared_placements_available();
@@ -232,10 +232,11 @@ cached_placement find_cached_placement(zend_string *full_path, zend_string *key,
  * processes), or another process noted a drop for it since the file was
  * last stored, or the cached code has it. */
 enum class cache_drop { needed, noted_elsewhere, not_needed };
-/* *store_stamp: the shared record's stamp of the file's last store, which
- * any later store of the file in any process changes; none without the
- * shared record. */
-cache_drop claim_cache_drop(zend_string *full_path, zend_string *key, std::optional<uint64_t> *store_stamp);
+/* *unstored_stamp: when the shared record has no store of the file at all,
+ * a stamp that any store of it in any process changes (by then it is
+ * stored, or the record is full); none otherwise, and without the shared
+ * record. */
+cache_drop claim_cache_drop(zend_string *full_path, zend_string *key, std::optional<uint64_t> *unstored_stamp);
 
 /* Code-cache invalidation */
 bool opcache_available();

@@ -300,18 +300,17 @@ static cached_placement find_process_copy(zend_string *full_path, zend_string *k
 	return cached_placement::found;
 }
 
-/* *store_stamp: the stamp of the file's last store in the shared record,
- * when there is one to tell (see claim_cache_drop()). */
+/* *unstored_stamp: see claim_cache_drop(). */
 static cached_placement find_placement_in_record(zend_string *full_path, zend_string *key, placement_outcome *into,
-                                                 bool mark, std::optional<uint64_t> *store_stamp)
+                                                 bool mark, std::optional<uint64_t> *unstored_stamp)
 {
 	uint64_t stamp = 0;
 	bool stamp_matters = false;
 	if (shared_placements_available()) {
 		const shared_lookup answer = mark ? find_or_mark_shared_drop(full_path, key, into, &stamp)
 						  : find_shared_placement(full_path, key, into, &stamp);
-		if (stamp != UINT64_MAX) {
-			*store_stamp = stamp;
+		if (answer == shared_lookup::never_stored) {
+			*unstored_stamp = stamp;
 		}
 		if (answer == shared_lookup::found) {
 			return cached_placement::found;
@@ -330,11 +329,11 @@ cached_placement find_cached_placement(zend_string *full_path, zend_string *key,
 	return find_placement_in_record(full_path, key, into, false, &ignored);
 }
 
-cache_drop claim_cache_drop(zend_string *full_path, zend_string *key, std::optional<uint64_t> *store_stamp)
+cache_drop claim_cache_drop(zend_string *full_path, zend_string *key, std::optional<uint64_t> *unstored_stamp)
 {
 	placement_outcome outcome;
-	*store_stamp = std::nullopt;
-	if (find_placement_in_record(full_path, key, &outcome, true, store_stamp) != cached_placement::found) {
+	*unstored_stamp = std::nullopt;
+	if (find_placement_in_record(full_path, key, &outcome, true, unstored_stamp) != cached_placement::found) {
 		return cache_drop::needed;
 	}
 	if (outcome.function != nullptr) {

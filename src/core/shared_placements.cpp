@@ -341,7 +341,8 @@ static const shared_entry *find_entry(const shared_file *file, zend_string *key)
 /* What the record says of one breakpoint of the file: found (the outcome
  * filled, its function a new request string or null) or not; or, when the
  * file's last store was not kept here, shared_lookup::elsewhere with the
- * stamp under which a process's own copy is valid. With `mark`, a
+ * stamp under which a process's own copy is valid (never_stored, when the
+ * record has no store of the file at all). With `mark`, a
  * breakpoint not found is noted as one the caller drops the file for, in
  * the same hold of the lock: the other processes registering it at the same
  * time then find it and do not drop the compilation that the first drop
@@ -358,8 +359,10 @@ static shared_lookup look_up(zend_string *path, zend_string *key, placement_outc
 	shared_file *file = find_slot(path);
 	if (file == nullptr || file->path_length == 0) {
 		*stamp = unslotted_stamp(path);
-		answer = shared_lookup::elsewhere;
-	} else if (*stamp = file->stamp; !file->kept_here) {
+		/* while every store found a slot, a file without one was never stored */
+		answer = region->stores_not_kept == 0 ? shared_lookup::never_stored : shared_lookup::elsewhere;
+	} else if (!file->kept_here) {
+		*stamp = file->stamp;
 		answer = shared_lookup::elsewhere;
 	} else if (const shared_entry *entry = find_entry(file, key)) {
 		read_entry(entry, into);

@@ -1,9 +1,11 @@
 --TEST--
-A process asks the cache about a breakpoint's file once until the file is stored again: registering the same breakpoint again (as an agent does in every request) calls none of the cache's functions while no process stored the file since
+A process asks the cache about a breakpoint's file that no process has stored once: registering the same breakpoint again (as an agent does in every request) calls none of the cache's functions until the file is stored; for a stored file whose drop awaits a compilation, every registration asks whether the cache holds it
 --DESCRIPTION--
 opcache_invalidate() and opcache_is_script_cached() warn at every call when
 the cache's API is restricted to another path, which shows each call the
-extension makes.
+extension makes. A stored file is asked about at every registration while
+its drop awaits a compilation: the drop may have missed a compilation that
+the cache was storing at that moment.
 --EXTENSIONS--
 opcache
 moorlantern_debugger
@@ -54,5 +56,5 @@ a file stored with breakpoint a:
 stored.php, a: 1 call(s)
 stored.php, a: no call
 stored.php, b: 1 call(s)
-stored.php, b: no call
-stored.php, b: no call
+stored.php, b: 1 call(s)
+stored.php, b: 1 call(s)
