@@ -109,6 +109,9 @@ final class Agent
                 return null; // said when it was compiled
             }
             $request = new self($path, $compiled, $looked, $compiledNow);
+            if ($compiled['entries'] === []) {
+                return $request; // nothing to register, nothing to write at the end
+            }
             self::$current = $request;
             $request->register();
             if (self::$unfinished === []) {
@@ -169,9 +172,6 @@ final class Agent
     private function register(): void
     {
         $entries = $this->compiled['entries'];
-        if ($entries === []) {
-            return;
-        }
         if ($this->compiled['snapshots'] !== []) {
             foreach (self::FIRING_CLASSES as $class) {
                 class_exists(__NAMESPACE__ . "\\$class");
@@ -289,7 +289,7 @@ final class Agent
             self::$current = null;
         }
         unset(self::$unfinished[spl_object_id($this)]);
-        if (!$this->collected && !$this->looked && !$this->compiledNow && $this->nothingReached()) {
+        if (!$this->collected && !$this->looked && $this->nothingReached()) {
             return;
         }
         self::coldPath();
@@ -299,9 +299,6 @@ final class Agent
     /** No breakpoint of this request was reached, as the extension counts. */
     private function nothingReached(): bool
     {
-        if ($this->compiled['entries'] === []) {
-            return true;
-        }
         if (function_exists('moorlantern_debugger_request_hits')) {
             return moorlantern_debugger_request_hits() === 0;
         }

@@ -97,8 +97,11 @@ final class ConfigSource
         $recorded = StateFile::beside($path)->read();
         $claims = CaptureClaims::beside($path);
         $usedUp = $claims->usedUp($config->breakpoints);
-        $data += ['entries' => [], 'keys' => [], 'snapshots' => [], 'claims' => $claims->path,
+        $data += ['entries' => [], 'keys' => [], 'snapshots' => [], 'claims' => $claims->path, 'statusKeys' => [],
             'config' => json_decode((string) $text, true)];
+        foreach ($config->breakpoints as $breakpoint) {
+            $data['statusKeys'][$breakpoint->key()] = $breakpoint->statusKey();
+        }
         foreach ($config->breakpoints as $breakpoint) {
             $snapshot = $breakpoint->type === BreakpointType::Snapshot;
             if ($snapshot && ($recorded->capturedEnough($breakpoint) || isset($usedUp[$breakpoint->key()]))) {

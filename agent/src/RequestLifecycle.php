@@ -14,22 +14,34 @@ namespace Moorlantern\Agent;
  */
 final class RequestLifecycle
 {
-    private readonly Config $config;
     private readonly StateFile $state;
     private readonly StatusLog $status;
-    /** @var array<string, Breakpoint> */
-    private readonly array $byKey;
+    private ?Config $config = null;
+    /** @var array<string, Breakpoint>|null */
+    private ?array $byKey = null;
 
     public function __construct(private readonly Agent $request)
     {
-        $this->config = ConfigSource::config($request);
         $this->state = StateFile::beside($request->path);
         $this->status = StatusLog::beside($request->path);
-        $byKey = [];
-        foreach ($this->config->breakpoints as $breakpoint) {
-            $byKey[$breakpoint->key()] = $breakpoint;
+    }
+
+    /** The breakpoints file's objects, built the first time something needs them. */
+    private function config(): Config
+    {
+        return $this->config ??= ConfigSource::config($this->request);
+    }
+
+    /** @return array<string, Breakpoint> */
+    private function byKey(): array
+    {
+        if ($this->byKey === null) {
+            $this->byKey = [];
+            foreach ($this->config()->breakpoints as $breakpoint) {
+                $this->byKey[$breakpoint->key()] = $breakpoint;
+            }
         }
-        $this->byKey = $byKey;
+        return $this->byKey;
     }
 
     /** How the results name the request: its URI, or the script on the command line. */
@@ -52,10 +64,10 @@ final class RequestLifecycle
 
     private function writeResults(): void
     {
-        $results = new ResultRecords(self::requestName(), $this->config->limits);
+        $results = new ResultRecords(self::requestName(), $this->config()->limits);
         foreach ($this->request->collected as $kept) {
             if ($kept[0] === ResultRecords::SNAPSHOT) {
-                $breakpoint = $this->byKey[BreakpointType::Snapshot->value . ":$kept[1]"] ?? null;
+                $breakpoint = $this->byKey()[BreakpointType::Snapshot->value . ":$kept[1]"] ?? null;
                 if ($breakpoint !== null) {
                     $results->keepSnapshot($breakpoint, $kept[2], $kept[3]);
                 }
@@ -64,7 +76,7 @@ final class RequestLifecycle
             }
         }
         try {
-            $results->appendTo($this->config->sink);
+            $results->appendTo($this->config()->sink);
         } catch (FileError $e) {
             OperatorLog::fileError($e, 'results of breakpoints lost');
             $this->status->write('error', 'writing results failed: ' . $e->getMessage());
@@ -89,7 +101,7 @@ final class RequestLifecycle
         moorlantern_debugger_file_signature($claims->path, $looked, true);
         $counts = [];
         foreach ($claims->seen() as $key => [$verdict, $count]) {
-            $breakpoint = $this->byKey[$key] ?? null;
+            $breakpoint = $this->byKey()[$key] ?? null;
             if ($breakpoint === null) {
                 continue;
             }
@@ -126,17 +138,18 @@ final class RequestLifecycle
         if (!function_exists('moorlantern_debugger_breakpoint_status')) {
             return;
         }
+        $statusKeys = $this->request->compiled['statusKeys'];
         $registered = [];
         $refused = array_flip($this->request->refused);
         foreach ($this->request->compiled['keys'] as $key) {
-            if (!isset($refused[$key]) && isset($this->byKey[$key])) {
-                $registered[$key] = $this->byKey[$key];
+            if (!isset($refused[$key])) {
+                $registered[$key] = $statusKeys[$key];
             }
         }
         if (!$registered) {
             return;
         }
-        $folder = StatusFolder::beside($this->config->path);
+        $folder = StatusFolder::beside($this->request->path);
         set_error_handler(static fn(): bool => true);
         try {
             $entries = StatusReport::entries(moorlantern_debugger_breakpoint_status(), $registered);
@@ -147,7 +160,7 @@ final class RequestLifecycle
                 $entries = StatusReport::addHints($entries, get_included_files());
             }
             $folder->append(StatusReport::line(microtime(true), StatusFolder::processName(), $entries),
-                $this->config->breakpoints);
+                array_values($statusKeys));
         } catch (\Throwable $e) {
             $this->reportStatusFailure($folder, 'writing the breakpoint status failed: ' . $e->getMessage());
         } finally {
@@ -183,7 +196,7 @@ final class RequestLifecycle
         $rejected = [];
         $recorded = $lifecycle->state->read();
         foreach ($request->refused as $i => $key) {
-            $breakpoint = $lifecycle->byKey[$key] ?? null;
+            $breakpoint = $lifecycle->byKey()[$key] ?? null;
             if ($breakpoint !== null && !$recorded->reported($breakpoint)) {
                 $warning = isset($warnings[$i])
                     ? preg_replace('/^moorlantern_debugger_add_\w+\(\): /', '', $warnings[$i]) : 'refused by the extension';
