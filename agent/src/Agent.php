@@ -44,8 +44,16 @@ final class Agent
         'ConfigError', 'ConfigSource', 'FileError', 'Limits', 'LockedFile', 'OperatorLog', 'RecordedState',
         'RequestLifecycle', 'ResultRecords', 'SecretValues', 'Serializer', 'StateFile', 'StatusFolder', 'StatusLog',
         'StatusReport', 'Viewer'];
-    /** What a firing snapshot needs: loaded at the start, when the application has no autoloader yet. */
-    private const FIRING_CLASSES = ['CaptureClaims', 'CaptureClaim', 'LockedFile', 'FileError'];
+    /**
+     * What a firing snapshot needs, loaded at the start when there are
+     * snapshots: later, the application may have put autoloaders (or a
+     * "file" stream wrapper) of its own in the way.
+     */
+    private const FIRING_CLASSES = ['CaptureClaims', 'CaptureClaim'];
+
+    /** What $collected keeps: a snapshot, a logpoint's message. */
+    public const FIRED_SNAPSHOT = 'snapshot';
+    public const FIRED_LOGPOINT = 'log';
 
     /** The request whose breakpoints the shared callbacks serve. */
     private static ?self $current = null;
@@ -173,9 +181,7 @@ final class Agent
     {
         $entries = $this->compiled['entries'];
         if ($this->compiled['snapshots'] !== []) {
-            foreach (self::FIRING_CLASSES as $class) {
-                class_exists(__NAMESPACE__ . "\\$class");
-            }
+            self::load(self::FIRING_CLASSES);
         }
         self::$warnings = [];
         set_error_handler(self::class . '::noteWarning');
@@ -249,7 +255,7 @@ final class Agent
         try {
             $request->claims ??= new CaptureClaims($request->compiled['claims']);
             if ($request->claims->claimDefinition(...$definition)[0] === CaptureClaim::Granted) {
-                $request->collected[] = [ResultRecords::SNAPSHOT, $snapshot['id'], $snapshot, $time];
+                $request->collected[] = [self::FIRED_SNAPSHOT, $snapshot['id'], $snapshot, $time];
             }
         } catch (\Throwable) {
             // The capture is lost; the application goes on.
@@ -260,7 +266,7 @@ final class Agent
     public static function logpointFired(string $level, string $message, array $context): void
     {
         if (self::$current !== null) {
-            self::$current->collected[] = [ResultRecords::LOG, $context['id'] ?? null, $level, $message, $context];
+            self::$current->collected[] = [self::FIRED_LOGPOINT, $context['id'] ?? null, $level, $message, $context];
         }
     }
 
@@ -326,7 +332,13 @@ final class Agent
      */
     public static function coldPath(): void
     {
-        foreach (self::CLASSES as $name) {
+        self::load(self::CLASSES);
+    }
+
+    /** @param list<string> $names classes of the agent, loaded from their files unless they are already */
+    private static function load(array $names): void
+    {
+        foreach ($names as $name) {
             if (!class_exists(__NAMESPACE__ . "\\$name", false)) {
                 require __DIR__ . "/$name.php";
             }

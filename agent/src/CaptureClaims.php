@@ -51,12 +51,33 @@ final class CaptureClaims
      */
     public function claim(Breakpoint $breakpoint, int $recorded = 0): array
     {
+        $this->prepare();
         return $this->claimDefinition($breakpoint->key(), $breakpoint->fingerprint(), $breakpoint->hits, $recorded);
     }
 
     /**
+     * Creates the file, owner only, unless it is there: before any snapshot
+     * may fire (ConfigSource::compile()), so that a firing snapshot only
+     * opens it, with no class but this one and CaptureClaim. Never throws.
+     */
+    public function prepare(): void
+    {
+        set_error_handler(static fn(): bool => true);
+        try {
+            if (!file_exists($this->path)) {
+                fclose(LockedFile::open($this->path, 'ab', 'create'));
+            }
+        } catch (\Throwable) {
+            // A firing snapshot finds it missing, and says so.
+        } finally {
+            restore_error_handler();
+        }
+    }
+
+    /**
      * claim() of the snapshot of key, fingerprint and hits as the compiled
-     * breakpoints file keeps them: a firing snapshot needs no Breakpoint.
+     * breakpoints file keeps them, in a file that prepare() made: a firing
+     * snapshot needs no Breakpoint.
      *
      * @return array{CaptureClaim, int}
      */
@@ -115,9 +136,10 @@ final class CaptureClaims
     /** @return array{CaptureClaim, int} */
     private function claimLocked(string $prefix, int $hits, int $recorded): array
     {
-        try {
-            $handle = LockedFile::open($this->path, 'a+b', 'claim in');
-        } catch (FileError) {
+        // Read from the start, written at the end: after the read, which
+        // the lock keeps the end of.
+        $handle = fopen($this->path, 'r+b');
+        if ($handle === false) {
             return [CaptureClaim::Unavailable, 0];
         }
         try {

@@ -114,6 +114,9 @@ final class ConfigSource
                     $recorded->capturedCount($breakpoint)];
             }
         }
+        if ($data['snapshots'] !== []) {
+            $claims->prepare();
+        }
         RequestLifecycle::reportInvalid($config, $recorded);
         self::write($file, $data);
         return $data;

@@ -66,7 +66,7 @@ final class RequestLifecycle
     {
         $results = new ResultRecords(self::requestName(), $this->config()->limits);
         foreach ($this->request->collected as $kept) {
-            if ($kept[0] === ResultRecords::SNAPSHOT) {
+            if ($kept[0] === Agent::FIRED_SNAPSHOT) {
                 $breakpoint = $this->byKey()[BreakpointType::Snapshot->value . ":$kept[1]"] ?? null;
                 if ($breakpoint !== null) {
                     $results->keepSnapshot($breakpoint, $kept[2], $kept[3]);
