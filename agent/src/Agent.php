@@ -50,6 +50,9 @@ final class Agent
      * "file" stream wrapper) of its own in the way.
      */
     private const FIRING_CLASSES = ['CaptureClaims', 'CaptureClaim'];
+    /** What the end of a request needs when nothing fired: its status line alone. */
+    private const STATUS_CLASSES = ['RequestLifecycle', 'Config', 'StateFile', 'StatusLog', 'StatusFolder', 'StatusReport',
+        'LockedFile', 'FileError', 'OperatorLog'];
 
     /** What $collected keeps: a snapshot, a logpoint's message. */
     public const FIRED_SNAPSHOT = 'snapshot';
@@ -298,7 +301,11 @@ final class Agent
         if (!$this->collected && !$this->looked && $this->nothingReached()) {
             return;
         }
-        self::coldPath();
+        if ($this->collected || $this->claims !== null) {
+            self::coldPath();
+        } else {
+            self::load(self::STATUS_CLASSES);
+        }
         (new RequestLifecycle($this))->finish();
     }
 
