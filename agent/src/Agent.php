@@ -361,11 +361,13 @@ final class Agent
 
     public static function statePath(string $configPath): string
     {
+        self::coldPath();
         return Config::beside($configPath, 'state.json');
     }
 
     public static function statusPath(string $configPath): string
     {
+        self::coldPath();
         return Config::beside($configPath, 'status.log');
     }
 }

@@ -34,7 +34,7 @@ namespace Moorlantern\Agent;
  */
 final class ConfigSource
 {
-    /** Compiled files that no signature has named for this long are removed when another is written. */
+    /** Compiled files written this long before another is written are removed then; one still needed is written again. */
     private const STALE_SECONDS = 60;
     /** How far back a compiled file's time is set: the opcode cache does not cache a file modified just now. */
     private const BACKDATED_SECONDS = 10;
