@@ -5,16 +5,15 @@
  * use this file, so the agent works without Composer; with Composer, the
  * package's PSR-4 autoloading finds the same classes.
  */
+require_once __DIR__ . '/src/Agent.php';
+
 spl_autoload_register(static function (string $class): void {
     $prefix = 'Moorlantern\\Agent\\';
     if (str_starts_with($class, $prefix)) {
         // Known by name, not by looking for the file: a look per class
         // would be a system call in every request.
         static $classes = null;
-        $classes ??= array_flip(['Agent', 'Breakpoint', 'BreakpointType', 'CaptureClaim', 'CaptureClaims', 'Config',
-            'ConfigError', 'ConfigSource', 'FileError', 'Limits', 'LockedFile', 'OperatorLog', 'RecordedState',
-            'RequestLifecycle', 'ResultRecords', 'SecretValues', 'Serializer', 'StateFile', 'StatusFolder',
-            'StatusLog', 'StatusReport', 'Viewer']);
+        $classes ??= array_flip(\Moorlantern\Agent\Agent::CLASSES);
         $name = substr($class, strlen($prefix));
         if (isset($classes[$name])) {
             require __DIR__ . "/src/$name.php";

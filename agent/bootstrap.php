@@ -5,6 +5,9 @@
  *     auto_prepend_file = /path/to/agent/bootstrap.php
  *     moorlantern_agent.config = /path/to/breakpoints.json
  */
-require_once __DIR__ . '/autoload.php';
+// The agent loads its classes itself, from their files, and only when a
+// request needs them (Agent::coldPath()): no autoloader is registered, and
+// the application's never runs for them.
+require_once __DIR__ . '/src/Agent.php';
 
 \Moorlantern\Agent\Agent::startFromSettings();

@@ -185,6 +185,12 @@ if ($cgi === null) {
         mkdir($folder, 0700, true);
         exec(escapeshellarg(PHP_BINARY) . ' -n ' . escapeshellarg("$workloads/agent_breakpoints.php") . ' '
             . escapeshellarg("$folder/breakpoints.json") . " $count");
+        // As a file edited a while ago: its signature no longer holds a hash
+        // of the content, which the extension adds while a change is recent;
+        // and a first request has made what the agent keeps beside it, so
+        // that no measured run compiles the breakpoints file anew.
+        touch("$folder/breakpoints.json", time() - 10);
+        $agentRequest("$folder/breakpoints.json");
         $costs = [];
         for ($run = 0; $run < RUNS; $run++) {
             $costs[] = $agentRequest("$folder/breakpoints.json") - $agentRequest(null);

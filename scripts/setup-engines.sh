@@ -47,6 +47,8 @@ packages=(build-essential autoconf pkg-config bison re2c xz-utils dpkg-dev
           apache2 apache2-dev curl
           # the pools of worker processes that the server tests start
           php8.2-fpm nginx libapache2-mod-php8.2
+          # many requests in one process, traced: the agent's per-request file use
+          php8.2-cgi strace
           # PHP libraries that the compile hook's corpus test compiles
           php-twig php-monolog php-symfony-console php-league-commonmark)
 

@@ -4,24 +4,90 @@ declare(strict_types=1);
 namespace Moorlantern\Agent;
 
 /**
- * The agent's entry point: registers the breakpoints of the breakpoints file
- * at the start of every request and, at its end, appends what they captured
- * to the results file (RequestLifecycle).
+ * The agent's entry point and what it does in every request: registers the
+ * breakpoints of the breakpoints file when the request starts and, at its
+ * end, hands what they captured to RequestLifecycle, which appends it to the
+ * results file.
  *
  * Beside the breakpoints file NAME.json it keeps NAME.claims.jsonl (each
  * capture of a snapshot, claimed when it fires: CaptureClaims),
- * NAME.state.json (snapshots already captured, rejections already reported:
- * StateFile) and
- * NAME.status.log (what the agent has to say: a bad file, a rejected
- * breakpoint, a failed write: StatusLog) and the folder NAME.status.d/ (how
- * each breakpoint fares, from every request of every process:
- * StatusFolder). Nothing the agent does may stop or
- * change the application: every failure ends up in the status log, and a
- * file it cannot write in the PHP error log too (OperatorLog).
+ * NAME.state.json (snapshots captured by earlier versions, reports already
+ * made: StateFile), NAME.status.log (what the agent has to say: a bad file,
+ * a rejected breakpoint, a failed write: StatusLog), the folder
+ * NAME.status.d/ (how each breakpoint fares, from every request of every
+ * process: StatusFolder) and the folder NAME.cache.d/ (the breakpoints
+ * ready for the extension, as PHP files: ConfigSource). Nothing the agent
+ * does may stop or change the application: every failure ends up in the
+ * status log, and a file it cannot write in the PHP error log too
+ * (OperatorLog).
+ *
+ * A request that meets no change and reaches no breakpoint does only this:
+ * asks the extension for the signatures of the breakpoints file, its folder
+ * and the claims file (a look at each at most once a second per process),
+ * includes the PHP file those signatures name (the opcode cache holds its
+ * arrays), registers its list in one call with one error handler and two
+ * callbacks shared by all breakpoints, and at its end returns when the
+ * extension says no breakpoint was reached and no status is due. No
+ * Config or Breakpoint object is built, no file opened. Everything else
+ * (the file changed, a breakpoint fired, a refusal to report, the status
+ * line of the second) goes to ConfigSource and RequestLifecycle.
  */
 final class Agent
 {
     public const SETTING = 'moorlantern_agent.config';
+    /** Changes with the form of the compiled files (ConfigSource). */
+    public const FORM = 'moorlantern_agent:4';
+    /** The extension's setting that decides which statements it accepts, and so which breakpoints it refuses. */
+    public const WHITELIST_SETTING = 'moorlantern_debugger.function_whitelist';
+    /** The agent's classes, each in src/NAME.php (autoload.php and loadClasses() use this list). */
+    public const CLASSES = ['Agent', 'Breakpoint', 'BreakpointType', 'CaptureClaim', 'CaptureClaims', 'Config',
+        'ConfigError', 'ConfigSource', 'FileError', 'Limits', 'LockedFile', 'OperatorLog', 'RecordedState',
+        'RequestLifecycle', 'ResultRecords', 'SecretValues', 'Serializer', 'StateFile', 'StatusFolder', 'StatusLog',
+        'StatusReport', 'Viewer'];
+    /**
+     * What a firing snapshot needs, loaded at the start when there are
+     * snapshots: later, the application may have put autoloaders (or a
+     * "file" stream wrapper) of its own in the way.
+     */
+    private const FIRING_CLASSES = ['CaptureClaims', 'CaptureClaim'];
+    /** What the end of a request needs when nothing fired: its status line alone. */
+    private const STATUS_CLASSES = ['RequestLifecycle', 'Config', 'StateFile', 'StatusLog', 'StatusFolder', 'StatusReport',
+        'LockedFile', 'FileError', 'OperatorLog'];
+
+    /** What $collected keeps: a snapshot, a logpoint's message. */
+    public const FIRED_SNAPSHOT = 'snapshot';
+    public const FIRED_LOGPOINT = 'log';
+
+    /** The request whose breakpoints the shared callbacks serve. */
+    private static ?self $current = null;
+    /** @var array<int, self> requests started and not finished yet, by object id */
+    private static array $unfinished = [];
+    /** @var list<string> warnings raised while the agent's handler was set */
+    private static array $warnings = [];
+
+    /**
+     * What the breakpoints fired with, kept as the callbacks received it:
+     * [SNAPSHOT, id, snapshot, time] or [LOG, id, level, message, context].
+     *
+     * @var list<array>
+     */
+    public array $collected = [];
+    /** @var list<string> keys of breakpoints the extension refused in this request */
+    public array $refused = [];
+    private ?CaptureClaims $claims = null;
+
+    /**
+     * @param array $compiled what ConfigSource::compile() made of the breakpoints file
+     * @param bool $looked the breakpoints file was looked at in this request, the first time in a second
+     * @param bool $compiledNow this request wrote the compiled file
+     */
+    private function __construct(
+        public readonly string $path,
+        public readonly array $compiled,
+        public readonly bool $looked,
+        public readonly bool $compiledNow,
+    ) {
+    }
 
     /** The entry point of bootstrap.php: the breakpoints file is named by a php.ini setting. */
     public static function startFromSettings(): void
@@ -33,60 +99,275 @@ final class Agent
         self::start($path);
     }
 
-    /** Starts the agent for this request; null when it could not, which the status log then says. */
-    public static function start(string $path): ?RequestLifecycle
+    /** Starts the agent for this request; null when it registered nothing, which the status log then says. */
+    public static function start(string $path): ?self
     {
-        $status = StatusLog::beside($path);
         try {
-            if (!extension_loaded('moorlantern_debugger')) {
-                self::reportOnce($status, $path, 'extension', 'the moorlantern_debugger extension is not loaded; no breakpoints registered');
+            if (!function_exists('moorlantern_debugger_file_signature')) {
+                self::reportOnce($path, 'extension',
+                    'the moorlantern_debugger extension is not loaded; no breakpoints registered');
                 return null;
             }
-            [$config, $recorded] = ConfigSource::loadWithState($path, $looked);
-            $request = new RequestLifecycle($config, RequestLifecycle::requestName(), StateFile::beside($path), $status,
-                $recorded, $looked);
-            $request->begin();
+            $compiled = self::compiled($path, $looked, $compiledNow);
+            if ($compiled === null) {
+                if ($looked) {
+                    self::coldPath();
+                    ConfigSource::unreadable($path); // said once per process and second at most
+                }
+                return null;
+            }
+            if (isset($compiled['error'])) {
+                return null; // said when it was compiled
+            }
+            $request = new self($path, $compiled, $looked, $compiledNow);
+            if ($compiled['entries'] === []) {
+                return $request; // nothing to register, nothing to write at the end
+            }
+            self::$current = $request;
+            $request->register();
+            if (self::$unfinished === []) {
+                // Runs after the application's own shutdown functions,
+                // which may still reach breakpoints.
+                register_shutdown_function(self::class . '::afterApplication');
+            }
+            self::$unfinished[spl_object_id($request)] = $request;
             return $request;
-        } catch (ConfigError $e) {
-            // Said once per version of the file, not in every request.
-            OperatorLog::once("config\0$path\0" . $e->getMessage(), $e->getMessage());
-            self::reportOnce($status, $path, 'config', $e->getMessage());
-            return null;
-        } catch (FileError $e) {
-            OperatorLog::fileError($e, 'no breakpoints registered');
-            $status->write('error', $e->getMessage());
-            return null;
         } catch (\Throwable $e) {
-            $status->write('error', $e->getMessage());
+            self::coldPath();
+            RequestLifecycle::reportStartFailure($path, $e);
             return null;
+        }
+    }
+
+    /**
+     * The compiled breakpoints file for the signatures the extension gives
+     * now; written first when there is none for them (ConfigSource). Null
+     * when the breakpoints file cannot be looked at. $looked: the
+     * breakpoints file was looked at in this call; $compiledNow: the
+     * compiled file was written in this call.
+     */
+    public static function compiled(string $path, ?bool &$looked = null, ?bool &$compiledNow = null): ?array
+    {
+        $compiledNow = false;
+        $signature = moorlantern_debugger_file_signature($path, $looked);
+        if ($signature === false) {
+            return null;
+        }
+        // The folder too: a chmod of it may let others write the file.
+        $folder = dirname($path);
+        $base = "$folder/" . pathinfo($path, PATHINFO_FILENAME);
+        $name = hash('xxh128', self::FORM . "\0$signature\0" . moorlantern_debugger_file_signature($folder)
+            . "\0" . moorlantern_debugger_file_signature("$base.claims.jsonl") . "\0" . ini_get(self::WHITELIST_SETTING));
+        $file = "$base.cache.d/$name.php";
+        // Nothing of a file that is not the agent's (a text without "<?php",
+        // say) may reach the output.
+        set_error_handler(self::class . '::noteWarning');
+        ob_start();
+        try {
+            $compiled = (static fn() => include $file)();
+        } catch (\Throwable) {
+            $compiled = null;
+        } finally {
+            ob_end_clean();
+            restore_error_handler();
+        }
+        if (is_array($compiled) && ($compiled['form'] ?? null) === self::FORM && ($compiled['name'] ?? null) === $name) {
+            return $compiled;
+        }
+        self::coldPath();
+        $compiledNow = true;
+        return ConfigSource::compile($path, $file, $name);
+    }
+
+    /** The breakpoints of the compiled file, in one call with one error handler. */
+    private function register(): void
+    {
+        $entries = $this->compiled['entries'];
+        if ($this->compiled['snapshots'] !== []) {
+            self::load(self::FIRING_CLASSES);
+        }
+        self::$warnings = [];
+        set_error_handler(self::class . '::noteWarning');
+        try {
+            $refused = function_exists('moorlantern_debugger_add_breakpoints')
+                ? moorlantern_debugger_add_breakpoints($entries, self::class . '::snapshotFired', self::class . '::logpointFired')
+                : self::registerEach($entries);
+        } finally {
+            restore_error_handler();
+        }
+        if ($refused !== []) {
+            $this->refused = [];
+            foreach ($refused as $index) {
+                $this->refused[] = $this->compiled['keys'][$index];
+            }
+            self::coldPath();
+            RequestLifecycle::reportRefused($this, self::$warnings);
+        }
+    }
+
+    /**
+     * For an extension without moorlantern_debugger_add_breakpoints(): one
+     * call per entry, and a callback per logpoint to tell its id.
+     *
+     * @return list<int|string> the keys of the entries refused
+     */
+    private static function registerEach(array $entries): array
+    {
+        $refused = [];
+        foreach ($entries as $index => $entry) {
+            $options = array_intersect_key($entry,
+                ['snapshotId' => 0, 'sourceRoot' => 0, 'condition' => 0, 'expressions' => 0, 'maxDepth' => 0]);
+            if ($entry['kind'] === 'snapshot') {
+                $registered = moorlantern_debugger_add_snapshot($entry['file'], $entry['line'],
+                    $options + ['callback' => self::class . '::snapshotFired']);
+            } else {
+                $id = $entry['snapshotId'];
+                $registered = moorlantern_debugger_add_logpoint($entry['file'], $entry['line'], $entry['level'],
+                    $entry['format'], $options + ['callback' => static function (string $level, string $message,
+                        array $context) use ($id): void {
+                        self::logpointFired($level, $message, ['id' => $id] + $context);
+                    }]);
+            }
+            if (!$registered) {
+                $refused[] = $index;
+            }
+        }
+        return $refused;
+    }
+
+    /** The agent's error handler: what is raised while it is set never reaches the application's. */
+    public static function noteWarning(int $level, string $message): bool
+    {
+        self::$warnings[] = $message;
+        return true;
+    }
+
+    /**
+     * The callback of every snapshot: claims the capture at the moment it
+     * fires (CaptureClaims) and keeps the snapshot when granted. Runs inside
+     * the application's request: it throws nothing and loads no class.
+     */
+    public static function snapshotFired(array $snapshot): void
+    {
+        $time = microtime(true);
+        $request = self::$current;
+        $definition = $request?->compiled['snapshots'][$snapshot['id'] ?? ''] ?? null;
+        if ($definition === null) {
+            return;
+        }
+        try {
+            $request->claims ??= new CaptureClaims($request->compiled['claims']);
+            if ($request->claims->claimDefinition(...$definition)[0] === CaptureClaim::Granted) {
+                $request->collected[] = [self::FIRED_SNAPSHOT, $snapshot['id'], $snapshot, $time];
+            }
+        } catch (\Throwable) {
+            // The capture is lost; the application goes on.
+        }
+    }
+
+    /** The callback of every logpoint: its message is kept, and written with the rest at the end. */
+    public static function logpointFired(string $level, string $message, array $context): void
+    {
+        if (self::$current !== null) {
+            self::$current->collected[] = [self::FIRED_LOGPOINT, $context['id'] ?? null, $level, $message, $context];
+        }
+    }
+
+    /** The first shutdown function: the last one is registered now, after the application's. */
+    public static function afterApplication(): void
+    {
+        register_shutdown_function(self::class . '::finishAll');
+    }
+
+    /** The last shutdown function: every request started in this one and not finished yet. */
+    public static function finishAll(): void
+    {
+        foreach (self::$unfinished as $request) {
+            $request->finish();
+        }
+    }
+
+    /**
+     * At request end: nothing at all while no breakpoint was reached, none
+     * was refused and the status line is not due (once a second per
+     * process); else RequestLifecycle writes what there is.
+     */
+    public function finish(): void
+    {
+        if (self::$current === $this) {
+            self::$current = null;
+        }
+        unset(self::$unfinished[spl_object_id($this)]);
+        if (!$this->collected && !$this->looked && $this->nothingReached()) {
+            return;
+        }
+        if ($this->collected || $this->claims !== null) {
+            self::coldPath();
+        } else {
+            self::load(self::STATUS_CLASSES);
+        }
+        (new RequestLifecycle($this))->finish();
+    }
+
+    /** No breakpoint of this request was reached, as the extension counts. */
+    private function nothingReached(): bool
+    {
+        if (function_exists('moorlantern_debugger_request_hits')) {
+            return moorlantern_debugger_request_hits() === 0;
+        }
+        if (!function_exists('moorlantern_debugger_breakpoint_status')) {
+            return true;
+        }
+        foreach (moorlantern_debugger_breakpoint_status() as $status) {
+            if (($status['hits'] ?? 0) > 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /** The claims of this request's snapshots, when one fired. */
+    public function claims(): ?CaptureClaims
+    {
+        return $this->claims;
+    }
+
+    /**
+     * Loads every class of the agent from its file, without the autoloaders:
+     * once the application runs, autoloaders of its own may come before the
+     * agent's, and they must not run for the agent's classes.
+     */
+    public static function coldPath(): void
+    {
+        self::load(self::CLASSES);
+    }
+
+    /** @param list<string> $names classes of the agent, loaded from their files unless they are already */
+    private static function load(array $names): void
+    {
+        foreach ($names as $name) {
+            if (!class_exists(__NAMESPACE__ . "\\$name", false)) {
+                require __DIR__ . "/$name.php";
+            }
         }
     }
 
     /** A problem at start-up goes to the status log once per version of the breakpoints file. */
-    private static function reportOnce(StatusLog $status, string $configPath, string $key, string $message): void
+    public static function reportOnce(string $configPath, string $key, string $message): void
     {
-        set_error_handler(static fn(): bool => true);
-        try {
-            $version = stat($configPath);
-            $new = StateFile::beside($configPath)->claimReport($key,
-                hash('sha256', $message . ($version ? $version['mtime'] . $version['size'] : '')));
-        } catch (\Throwable) {
-            $new = true;
-        } finally {
-            restore_error_handler();
-        }
-        if ($new) {
-            $status->write('error', $message);
-        }
+        self::coldPath();
+        RequestLifecycle::reportOnce($configPath, $key, $message);
     }
 
     public static function statePath(string $configPath): string
     {
-        return StateFile::beside($configPath)->path;
+        self::coldPath();
+        return Config::beside($configPath, 'state.json');
     }
 
     public static function statusPath(string $configPath): string
     {
-        return StatusLog::beside($configPath)->path;
+        self::coldPath();
+        return Config::beside($configPath, 'status.log');
     }
 }

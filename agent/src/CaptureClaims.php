@@ -29,7 +29,7 @@ final class CaptureClaims
     public const WAIT_SECONDS = 0.005;
     private const RETRY_MICROSECONDS = 250;
 
-    /** @var array<string, array{Breakpoint, CaptureClaim, int}> what this request learnt, by key */
+    /** @var array<string, array{CaptureClaim, int}> what this request learnt, by key */
     private array $seen = [];
 
     public function __construct(public readonly string $path)
@@ -51,19 +51,51 @@ final class CaptureClaims
      */
     public function claim(Breakpoint $breakpoint, int $recorded = 0): array
     {
+        $this->prepare();
+        return $this->claimDefinition($breakpoint->key(), $breakpoint->fingerprint(), $breakpoint->hits, $recorded);
+    }
+
+    /**
+     * Creates the file, owner only, unless it is there: before any snapshot
+     * may fire (ConfigSource::compile()), so that a firing snapshot only
+     * opens it, with no class but this one and CaptureClaim. Never throws.
+     */
+    public function prepare(): void
+    {
         set_error_handler(static fn(): bool => true);
         try {
-            $outcome = $this->claimLocked($breakpoint, $recorded);
+            if (!file_exists($this->path)) {
+                fclose(LockedFile::open($this->path, 'ab', 'create'));
+            }
+        } catch (\Throwable) {
+            // A firing snapshot finds it missing, and says so.
+        } finally {
+            restore_error_handler();
+        }
+    }
+
+    /**
+     * claim() of the snapshot of key, fingerprint and hits as the compiled
+     * breakpoints file keeps them, in a file that prepare() made: a firing
+     * snapshot needs no Breakpoint.
+     *
+     * @return array{CaptureClaim, int}
+     */
+    public function claimDefinition(string $key, string $fingerprint, int $hits, int $recorded = 0): array
+    {
+        set_error_handler(static fn(): bool => true);
+        try {
+            $outcome = $this->claimLocked(self::prefix($key, $fingerprint), $hits, $recorded);
         } catch (\Throwable) {
             $outcome = [CaptureClaim::Unavailable, 0];
         } finally {
             restore_error_handler();
         }
-        $this->seen[$breakpoint->key()] = [$breakpoint, ...$outcome];
+        $this->seen[$key] = $outcome;
         return $outcome;
     }
 
-    /** @return array<string, array{Breakpoint, CaptureClaim, int}> the last claim of each snapshot in this request */
+    /** @return array<string, array{CaptureClaim, int}> the last claim of each snapshot in this request, by key */
     public function seen(): array
     {
         return $this->seen;
@@ -86,7 +118,7 @@ final class CaptureClaims
         $usedUp = [];
         foreach ($breakpoints as $breakpoint) {
             if ($breakpoint->type === BreakpointType::Snapshot
-                && substr_count($contents, self::prefix($breakpoint)) >= $breakpoint->hits) {
+                && substr_count($contents, self::prefix($breakpoint->key(), $breakpoint->fingerprint())) >= $breakpoint->hits) {
                 $usedUp[$breakpoint->key()] = true;
             }
         }
@@ -102,11 +134,12 @@ final class CaptureClaims
     }
 
     /** @return array{CaptureClaim, int} */
-    private function claimLocked(Breakpoint $breakpoint, int $recorded): array
+    private function claimLocked(string $prefix, int $hits, int $recorded): array
     {
-        try {
-            $handle = LockedFile::open($this->path, 'a+b', 'claim in');
-        } catch (FileError) {
+        // Read from the start, written at the end: after the read, which
+        // the lock keeps the end of.
+        $handle = fopen($this->path, 'r+b');
+        if ($handle === false) {
             return [CaptureClaim::Unavailable, 0];
         }
         try {
@@ -114,9 +147,8 @@ final class CaptureClaims
                 return [CaptureClaim::Busy, 0];
             }
             rewind($handle);
-            $prefix = self::prefix($breakpoint);
             $count = substr_count((string) stream_get_contents($handle), $prefix);
-            if ($count >= $breakpoint->hits || $recorded >= $breakpoint->hits) {
+            if ($count >= $hits || $recorded >= $hits) {
                 return [CaptureClaim::UsedUp, max($count, $recorded)];
             }
             $carried = max(0, $recorded - $count);
@@ -148,9 +180,9 @@ final class CaptureClaims
      * The start of the definition's lines: it occurs nowhere else in the
      * file, since a quote inside a JSON string is always escaped.
      */
-    private static function prefix(Breakpoint $breakpoint): string
+    private static function prefix(string $key, string $fingerprint): string
     {
-        $definition = json_encode(['key' => $breakpoint->key(), 'fingerprint' => $breakpoint->fingerprint()],
+        $definition = json_encode(['key' => $key, 'fingerprint' => $fingerprint],
             JSON_UNESCAPED_SLASHES | JSON_UNESCAPED_UNICODE | JSON_INVALID_UTF8_SUBSTITUTE);
         return substr($definition, 0, -1);
     }

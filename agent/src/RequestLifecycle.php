@@ -4,32 +4,44 @@ declare(strict_types=1);
 namespace Moorlantern\Agent;
 
 /**
- * One request's breakpoints: registered with the extension when the request
- * starts, what they captured collected when it ends and appended to the
- * results file. A snapshot claims its capture when it fires (CaptureClaims),
- * so that all processes together capture it at most as often as it asked
- * for; one whose captures are used up is no longer registered; a breakpoint
- * the extension refuses is reported once.
+ * The end of a request that has something to write (Agent::finish()): what
+ * its breakpoints collected goes to the results file, what its claims
+ * taught to the state file, how its breakpoints fared to the status folder.
+ * Here, and only here, the breakpoints file's objects (Config, Breakpoint)
+ * are built, from the compiled file's copy of it. Also what the agent says
+ * once: a breakpoint the extension refused, an entry left out, a problem at
+ * start-up.
  */
 final class RequestLifecycle
 {
-    /** @var array<string, Breakpoint> every breakpoint registered in this request, by key */
-    private array $registered = [];
-    private readonly ResultRecords $results;
-    private readonly StatusFolder $statusFolder;
-    private readonly CaptureClaims $claims;
+    private readonly StateFile $state;
+    private readonly StatusLog $status;
+    private ?Config $config = null;
+    /** @var array<string, Breakpoint>|null */
+    private ?array $byKey = null;
 
-    public function __construct(
-        private readonly Config $config,
-        string $request,
-        private readonly StateFile $state,
-        private readonly StatusLog $status,
-        private readonly ?RecordedState $recorded = null,
-        private readonly ?bool $firstInSecond = null,
-    ) {
-        $this->results = new ResultRecords($request, $config->limits);
-        $this->statusFolder = StatusFolder::beside($config->path);
-        $this->claims = CaptureClaims::beside($config->path);
+    public function __construct(private readonly Agent $request)
+    {
+        $this->state = StateFile::beside($request->path);
+        $this->status = StatusLog::beside($request->path);
+    }
+
+    /** The breakpoints file's objects, built the first time something needs them. */
+    private function config(): Config
+    {
+        return $this->config ??= ConfigSource::config($this->request);
+    }
+
+    /** @return array<string, Breakpoint> */
+    private function byKey(): array
+    {
+        if ($this->byKey === null) {
+            $this->byKey = [];
+            foreach ($this->config()->breakpoints as $breakpoint) {
+                $this->byKey[$breakpoint->key()] = $breakpoint;
+            }
+        }
+        return $this->byKey;
     }
 
     /** How the results name the request: its URI, or the script on the command line. */
@@ -41,45 +53,165 @@ final class RequestLifecycle
         return (string) ($_SERVER['REQUEST_URI'] ?? $_SERVER['SCRIPT_NAME'] ?? PHP_SAPI);
     }
 
-    /** Registers the breakpoints and arranges for finish() to run at the very end of the request. */
-    public function begin(): void
+    public function finish(): void
     {
-        $this->register();
-        // Runs after the application's own shutdown functions, which may
-        // still reach breakpoints.
-        register_shutdown_function(function (): void {
-            register_shutdown_function([$this, 'finish']);
-        });
+        if ($this->request->collected) {
+            $this->writeResults();
+        }
+        $this->recordClaims();
+        $this->reportStatus();
     }
 
-    private function register(): void
+    private function writeResults(): void
     {
-        $recorded = $this->recorded ?? $this->state->read();
-        $rejected = [];
-        foreach ($this->config->breakpoints as $breakpoint) {
-            if ($breakpoint->type === BreakpointType::Snapshot && $recorded->capturedEnough($breakpoint)) {
-                continue; // one-shot: captured as often as it asked for
+        $results = new ResultRecords(self::requestName(), $this->config()->limits);
+        foreach ($this->request->collected as $kept) {
+            if ($kept[0] === Agent::FIRED_SNAPSHOT) {
+                $breakpoint = $this->byKey()[BreakpointType::Snapshot->value . ":$kept[1]"] ?? null;
+                if ($breakpoint !== null) {
+                    $results->keepSnapshot($breakpoint, $kept[2], $kept[3]);
+                }
+            } elseif (is_string($kept[1])) {
+                $results->addMessage($kept[1], $kept[2], $kept[3], $kept[4]);
             }
-            $warning = $this->registerOne($breakpoint, $recorded->capturedCount($breakpoint));
-            if ($warning !== null && !$recorded->reported($breakpoint)) {
-                $rejected[$breakpoint->key()] = [$breakpoint, $warning];
+        }
+        try {
+            $results->appendTo($this->config()->sink);
+        } catch (FileError $e) {
+            OperatorLog::fileError($e, 'results of breakpoints lost');
+            $this->status->write('error', 'writing results failed: ' . $e->getMessage());
+        } catch (\Throwable $e) {
+            $this->status->write('error', 'writing results failed: ' . $e->getMessage());
+        }
+    }
+
+    /**
+     * What the claims taught this request goes to the state file, as
+     * earlier versions of the agent kept it; a capture skipped for want of
+     * a claim is said in the status log.
+     */
+    private function recordClaims(): void
+    {
+        $claims = $this->request->claims();
+        if ($claims === null) {
+            return;
+        }
+        // This process sees its own claims at once, the others at their
+        // next look.
+        moorlantern_debugger_file_signature($claims->path, $looked, true);
+        $counts = [];
+        foreach ($claims->seen() as $key => [$verdict, $count]) {
+            $breakpoint = $this->byKey()[$key] ?? null;
+            if ($breakpoint === null) {
+                continue;
+            }
+            if ($verdict === CaptureClaim::Granted || $verdict === CaptureClaim::UsedUp) {
+                $counts[] = [$breakpoint, $count];
+                continue;
+            }
+            $why = $verdict === CaptureClaim::Busy
+                ? 'another request held the lock of ' . $claims->path . ' too long'
+                : 'cannot write ' . $claims->path;
+            $this->status->write('skipped', "snapshot \"$breakpoint->id\" at " . basename($breakpoint->file)
+                . ":$breakpoint->line not captured: $why");
+        }
+        if ($counts) {
+            try {
+                $this->state->recordCaptures($counts);
+            } catch (\Throwable $e) {
+                $this->status->write('error', 'writing the state file failed: ' . $e->getMessage());
+            }
+        }
+    }
+
+    /**
+     * One line of this request's breakpoint status, in one write to this
+     * process's file: when a breakpoint was hit, and the first time in a
+     * second (the breakpoints file is looked at then: no file needs a look
+     * of its own to tell the second began), which is how fresh the states
+     * and the "last seen" of a process's breakpoints are. Warnings of the
+     * file functions go to a handler of the agent's, never the
+     * application's.
+     */
+    private function reportStatus(): void
+    {
+        if (!function_exists('moorlantern_debugger_breakpoint_status')) {
+            return;
+        }
+        $statusKeys = $this->request->compiled['statusKeys'];
+        $registered = [];
+        $refused = array_flip($this->request->refused);
+        foreach ($this->request->compiled['keys'] as $key) {
+            if (!isset($refused[$key])) {
+                $registered[$key] = $statusKeys[$key];
+            }
+        }
+        if (!$registered) {
+            return;
+        }
+        $folder = StatusFolder::beside($this->request->path);
+        set_error_handler(static fn(): bool => true);
+        try {
+            $entries = StatusReport::entries(moorlantern_debugger_breakpoint_status(), $registered);
+            if ($entries === null || !StatusReport::hasHits($entries) && !$this->request->looked) {
+                return;
+            }
+            if (StatusReport::anyNotCompiled($entries)) {
+                $entries = StatusReport::addHints($entries, get_included_files());
+            }
+            $folder->append(StatusReport::line(microtime(true), StatusFolder::processName(), $entries),
+                array_values($statusKeys));
+        } catch (\Throwable $e) {
+            $this->reportStatusFailure($folder, 'writing the breakpoint status failed: ' . $e->getMessage());
+        } finally {
+            restore_error_handler();
+        }
+    }
+
+    /** Said once, not in every request, while the folder stays as it is. */
+    private function reportStatusFailure(StatusFolder $folder, string $message): void
+    {
+        OperatorLog::once("status\0" . $folder->path . "\0$message", $message);
+        try {
+            $new = $this->state->claimReport('status', hash('sha256', $message));
+        } catch (\Throwable) {
+            $new = true;
+        }
+        if ($new) {
+            $this->status->write('error', $message);
+        }
+    }
+
+    /**
+     * Breakpoints the extension refused in this request: each said once in
+     * the status log, naming what was refused and the extension's reason;
+     * left out of the compiled file when this request wrote it.
+     *
+     * @param list<string> $warnings what the registration raised, one warning per refused entry
+     */
+    public static function reportRefused(Agent $request, array $warnings): void
+    {
+        $lifecycle = new self($request);
+        $warnings = count($warnings) === count($request->refused) ? array_values($warnings) : [];
+        $rejected = [];
+        $recorded = $lifecycle->state->read();
+        foreach ($request->refused as $i => $key) {
+            $breakpoint = $lifecycle->byKey()[$key] ?? null;
+            if ($breakpoint !== null && !$recorded->reported($breakpoint)) {
+                $warning = isset($warnings[$i])
+                    ? preg_replace('/^moorlantern_debugger_add_\w+\(\): /', '', $warnings[$i]) : 'refused by the extension';
+                $rejected[$key] = [$breakpoint, $warning];
             }
         }
         if ($rejected) {
-            $claimed = $this->state->claimRejections($rejected);
-            ConfigSource::stateChanged($this->config->path);
-            foreach ($claimed as [$breakpoint, $warning]) {
-                $this->status->write('rejected', "{$breakpoint->type->value} \"$breakpoint->id\" at "
+            foreach ($lifecycle->state->claimRejections($rejected) as [$breakpoint, $warning]) {
+                $lifecycle->status->write('rejected', "{$breakpoint->type->value} \"$breakpoint->id\" at "
                     . basename($breakpoint->file) . ":$breakpoint->line not registered: " . self::refused($breakpoint)
                     . $warning);
             }
         }
-        foreach ($this->config->invalid as $problem) {
-            $key = 'entry:' . substr(hash('sha256', $problem), 0, 16);
-            $version = hash('sha256', $problem . $this->config->path);
-            if (!$recorded->reportedAs($key, $version) && $this->state->claimReport($key, $version)) {
-                $this->status->write('error', basename($this->config->path) . ": $problem");
-            }
+        if ($request->compiledNow) {
+            ConfigSource::leaveOut($request, $request->refused);
         }
     }
 
@@ -110,188 +242,53 @@ final class RequestLifecycle
         return '';
     }
 
-    /**
-     * Registers one breakpoint; returns the extension's warning when it
-     * refused it. $recorded: the snapshot's captures as the state file
-     * counts them.
-     */
-    private function registerOne(Breakpoint $breakpoint, int $recorded): ?string
+    /** The entries of the breakpoints file left out as unusable: each said once per version of the file. */
+    public static function reportInvalid(Config $config, RecordedState $recorded): void
     {
-        $options = [
-            'snapshotId' => $breakpoint->id,
-            'sourceRoot' => dirname($breakpoint->file),
-            'condition' => $breakpoint->condition,
-            'expressions' => $breakpoint->expressions,
-        ];
-        $warning = null;
-        set_error_handler(static function (int $level, string $message) use (&$warning): bool {
-            $warning ??= preg_replace('/^moorlantern_debugger_add_\w+\(\): /', '', $message);
-            return true;
-        });
-        try {
-            $registered = match ($breakpoint->type) {
-                BreakpointType::Snapshot => moorlantern_debugger_add_snapshot(basename($breakpoint->file),
-                    $breakpoint->line, $options + ['maxDepth' => $breakpoint->maxDepth,
-                        'callback' => $this->snapshotCallback($breakpoint, $recorded)]),
-                BreakpointType::Logpoint => moorlantern_debugger_add_logpoint(basename($breakpoint->file),
-                    $breakpoint->line, $breakpoint->level, $this->redactedFormat($breakpoint),
-                    $options + ['callback' => $this->messageCallback($breakpoint->id)]),
-            };
-        } finally {
-            restore_error_handler();
-        }
-        if ($registered) {
-            $this->registered[$breakpoint->key()] = $breakpoint;
-            return null;
-        }
-        return $warning ?? 'refused by the extension';
-    }
-
-    /**
-     * Claims the capture when the snapshot fires, and keeps it only when
-     * claimed; it is written with the rest at the end. Runs inside the
-     * application's request: it throws nothing, and the classes it needs are
-     * loaded before the application can add autoloaders of its own.
-     */
-    private function snapshotCallback(Breakpoint $breakpoint, int $recorded): \Closure
-    {
-        class_exists(CaptureClaim::class);
-        $results = $this->results;
-        $claims = $this->claims;
-        return static function (array $snapshot) use ($breakpoint, $recorded, $results, $claims): void {
-            $time = microtime(true);
-            try {
-                if ($claims->claim($breakpoint, $recorded)[0] === CaptureClaim::Granted) {
-                    $results->keepSnapshot($breakpoint, $snapshot, $time);
-                }
-            } catch (\Throwable) {
-                // The capture is lost; the application goes on.
-            }
-        };
-    }
-
-    /**
-     * The logpoint's template with each placeholder of an expression named
-     * like a secret ("$0" of "$user->password") written as "[redacted]":
-     * the value never gets into the message. Placeholders as the extension
-     * reads them: "$" and a decimal key without leading zeros, not after
-     * another "$".
-     */
-    private function redactedFormat(Breakpoint $breakpoint): string
-    {
-        $secret = [];
-        foreach ($breakpoint->expressions as $i => $expression) {
-            if ($this->config->limits->isSecret($expression)) {
-                $secret[$i] = true;
-            }
-        }
-        if ($secret === []) {
-            return $breakpoint->format;
-        }
-        return (string) preg_replace_callback('/(?<!\$)\$(0|[1-9][0-9]*)/',
-            static fn(array $m): string => isset($secret[(int) $m[1]]) && $m[1] === (string) (int) $m[1]
-                ? SecretValues::REDACTED : $m[0], $breakpoint->format);
-    }
-
-    private function messageCallback(string $id): \Closure
-    {
-        $results = $this->results;
-        return static function (string $level, string $message, array $context) use ($id, $results): void {
-            $results->addMessage($id, $level, $message, $context);
-        };
-    }
-
-    /**
-     * At request end: the results go to the sink, captured snapshots to the
-     * state file, how the breakpoints fared to the status folder.
-     */
-    public function finish(): void
-    {
-        try {
-            $this->results->appendTo($this->config->sink);
-        } catch (FileError $e) {
-            OperatorLog::fileError($e, 'results of breakpoints lost');
-            $this->status->write('error', 'writing results failed: ' . $e->getMessage());
-        } catch (\Throwable $e) {
-            $this->status->write('error', 'writing results failed: ' . $e->getMessage());
-        }
-        $this->recordClaims();
-        $this->reportStatus();
-    }
-
-    /**
-     * What the claims taught this request goes to the state file, so that
-     * later requests no longer register a snapshot whose captures are used
-     * up; a capture skipped for want of a claim is said in the status log.
-     */
-    private function recordClaims(): void
-    {
-        $counts = [];
-        foreach ($this->claims->seen() as [$breakpoint, $verdict, $count]) {
-            if ($verdict === CaptureClaim::Granted || $verdict === CaptureClaim::UsedUp) {
-                $counts[] = [$breakpoint, $count];
-                continue;
-            }
-            $why = $verdict === CaptureClaim::Busy
-                ? 'another request held the lock of ' . $this->claims->path . ' too long'
-                : 'cannot write ' . $this->claims->path;
-            $this->status->write('skipped', "snapshot \"$breakpoint->id\" at " . basename($breakpoint->file)
-                . ":$breakpoint->line not captured: $why");
-        }
-        if ($counts) {
-            try {
-                $this->state->recordCaptures($counts);
-                ConfigSource::stateChanged($this->config->path);
-            } catch (\Throwable $e) {
-                $this->status->write('error', 'writing the state file failed: ' . $e->getMessage());
-            }
-        }
-    }
-
-    /**
-     * One line of this request's breakpoint status, in one write to this
-     * process's file: always when a breakpoint was hit; otherwise at most
-     * once a second per process, which is how fresh the states and the
-     * "last seen" of a process's breakpoints are. Warnings of the file
-     * functions go to a handler of the agent's, never the application's.
-     */
-    private function reportStatus(): void
-    {
-        if (!$this->registered || !function_exists('moorlantern_debugger_breakpoint_status')) {
+        if (!$config->invalid) {
             return;
         }
-        set_error_handler(static fn(): bool => true);
-        try {
-            $entries = StatusReport::entries(moorlantern_debugger_breakpoint_status(), $this->registered);
-            $now = microtime(true);
-            // The breakpoints file is looked at the first time in a second:
-            // no file needs a look of its own to tell the second began.
-            $quiet = $this->firstInSecond === null ? $this->statusFolder->wroteInSecondOf($now) : !$this->firstInSecond;
-            if ($entries === null || !StatusReport::hasHits($entries) && $quiet) {
-                return;
+        $state = StateFile::beside($config->path);
+        $status = StatusLog::beside($config->path);
+        foreach ($config->invalid as $problem) {
+            $key = 'entry:' . substr(hash('sha256', $problem), 0, 16);
+            $version = hash('sha256', $problem . $config->path);
+            if (!$recorded->reportedAs($key, $version) && $state->claimReport($key, $version)) {
+                $status->write('error', basename($config->path) . ": $problem");
             }
-            if (StatusReport::anyNotCompiled($entries)) {
-                $entries = StatusReport::addHints($entries, get_included_files());
-            }
-            $this->statusFolder->append(StatusReport::line($now, StatusFolder::processName(), $entries), $this->config->breakpoints);
-        } catch (\Throwable $e) {
-            $this->reportStatusFailure('writing the breakpoint status failed: ' . $e->getMessage());
-        } finally {
-            restore_error_handler();
         }
     }
 
-    /** Said once, not in every request, while the folder stays as it is. */
-    private function reportStatusFailure(string $message): void
+    /** What stopped the agent at the start of a request, in the status log (and a failed write in the error log). */
+    public static function reportStartFailure(string $path, \Throwable $e): void
     {
-        OperatorLog::once("status\0" . $this->statusFolder->path . "\0$message", $message);
+        $status = StatusLog::beside($path);
+        if ($e instanceof ConfigError) {
+            OperatorLog::once("config\0$path\0" . $e->getMessage(), $e->getMessage());
+            self::reportOnce($path, 'config', $e->getMessage());
+            return;
+        }
+        if ($e instanceof FileError) {
+            OperatorLog::fileError($e, 'no breakpoints registered');
+        }
+        $status->write('error', $e->getMessage());
+    }
+
+    /** A problem at start-up goes to the status log once per version of the breakpoints file. */
+    public static function reportOnce(string $configPath, string $key, string $message): void
+    {
+        set_error_handler(static fn(): bool => true);
         try {
-            $new = $this->state->claimReport('status', hash('sha256', $message));
+            $version = stat($configPath);
+            $new = StateFile::beside($configPath)->claimReport($key,
+                hash('sha256', $message . ($version ? $version['mtime'] . $version['size'] : '')));
         } catch (\Throwable) {
             $new = true;
+        } finally {
+            restore_error_handler();
         }
         if ($new) {
-            $this->status->write('error', $message);
+            StatusLog::beside($configPath)->write('error', $message);
         }
     }
 }

@@ -91,7 +91,7 @@ final class StatusFolder
      * passed its bound, or has just been started. The caller's error
      * handler takes the warnings of the file functions.
      *
-     * @param list<Breakpoint> $current the breakpoints the breakpoints file has now
+     * @param list<string> $current the status keys (Breakpoint::statusKey()) of the breakpoints the breakpoints file has now
      */
     public function append(string $line, array $current): void
     {
@@ -126,11 +126,10 @@ final class StatusFolder
      * files for folding, folds the renamed files whose grace has passed and
      * drops the breakpoints not in $current.
      *
-     * @param list<Breakpoint> $current
+     * @param list<string> $current status keys, as for append()
      */
     public function fold(array $current, ?string $full = null): void
     {
-        $current = array_map(fn(Breakpoint $breakpoint): string => $breakpoint->statusKey(), $current);
         LockedFile::updateJson("$this->path/" . self::FOLDED, function (array $folded) use ($current, $full): array {
             $now = time();
             $mine = self::processName() . '.';

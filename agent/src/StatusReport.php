@@ -15,15 +15,15 @@ final class StatusReport
      * extension's entries is a breakpoint of the agent's.
      *
      * @param list<array> $statuses the extension's entries
-     * @param array<string, Breakpoint> $registered the agent's breakpoints of this request, by key
+     * @param array<string, string> $registered the status keys (Breakpoint::statusKey()) of the agent's breakpoints of this request, by key
      * @return array<string, array>|null
      */
     public static function entries(array $statuses, array $registered): ?array
     {
         $entries = [];
         foreach ($statuses as $status) {
-            $breakpoint = $registered[($status['kind'] ?? '') . ':' . ($status['id'] ?? '')] ?? null;
-            if ($breakpoint === null) {
+            $statusKey = $registered[($status['kind'] ?? '') . ':' . ($status['id'] ?? '')] ?? null;
+            if ($statusKey === null) {
                 continue;
             }
             $entry = ['s' => (string) $status['state'], 'l' => $status['placedLine'] ?? null,
@@ -31,7 +31,7 @@ final class StatusReport
             if (($status['hits'] ?? 0) > 0) {
                 $entry['n'] = array_map(fn(string $name): int => (int) ($status[$name] ?? 0), StatusFolder::COUNTS);
             }
-            $entries[$breakpoint->statusKey()] = $entry;
+            $entries[$statusKey] = $entry;
         }
         return $entries ?: null;
     }

@@ -56,12 +56,15 @@ foreach (["$dir/breakpoints.results.jsonl", Agent::statePath($config), Agent::st
     printf("%s %04o\n", basename($file), fileperms($file) & 0777);
 }
 
-// Refused, as long as others may write the file or its folder.
+// Refused, as long as others may write the file or its folder (seen at the
+// next look, a second later at most).
 foreach (['file' => [$config, 0666], 'folder' => [$dir, 0777]] as $what => [$path, $mode]) {
     $kept = fileperms($path) & 0777;
     chmod($path, $mode);
+    agent_look_again($config);
     var_dump(Agent::start($config));
     chmod($path, $kept);
+    agent_look_again($config);
 }
 $log = file(Agent::statusPath($config));
 echo str_replace($dir, 'DIR', preg_replace('/^\S+ /m', '', implode('', array_slice($log, -2))));

@@ -67,6 +67,7 @@ echo str_replace(number_format($hits) . ' hits, ' . number_format($hits) . ' fir
 // The edited breakpoint counts afresh, the removed one leaves the view.
 $write([['type' => 'logpoint', 'id' => 'price', 'file' => 'page.php', 'line' => 3, 'format' => 'p']]);
 echo "edited:\n", $view();
+usleep(1100000); // the server process looks at the file again
 $server->get($request(5, 3));
 echo $view();
 echo $server->stop();
