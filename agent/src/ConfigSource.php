@@ -156,8 +156,11 @@ final class ConfigSource
     /** The entry of moorlantern_debugger_add_breakpoints() for the breakpoint. */
     private static function entry(Breakpoint $breakpoint, Limits $limits): array
     {
-        $entry = ['kind' => $breakpoint->type->value, 'file' => basename($breakpoint->file), 'line' => $breakpoint->line,
-            'snapshotId' => $breakpoint->id, 'sourceRoot' => dirname($breakpoint->file)];
+        // An absolute path names the file alone; joining a source root and
+        // a name would cost the extension a new string per request.
+        $entry = ['kind' => $breakpoint->type->value, 'line' => $breakpoint->line, 'snapshotId' => $breakpoint->id]
+            + (str_starts_with($breakpoint->file, '/') ? ['file' => $breakpoint->file]
+                : ['file' => basename($breakpoint->file), 'sourceRoot' => dirname($breakpoint->file)]);
         if ($breakpoint->condition !== null) {
             $entry['condition'] = $breakpoint->condition;
         }
