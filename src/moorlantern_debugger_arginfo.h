@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: ef38675b8e7498c959ee7f2a73a3cb1f737a0b83 */
+ * Stub hash: 6c373c4d27c0886674e434e098a2f57b0e086c22 */
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_version, 0, 0, IS_STRING, 0)
 	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
@@ -46,6 +46,10 @@ ZEND_END_ARG_INFO()
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_request_hits, 0, 0, IS_LONG, 0)
 ZEND_END_ARG_INFO()
 
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_first_in_process, 0, 1, _IS_BOOL, 0)
+	ZEND_ARG_TYPE_INFO(0, key, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_valid_statement, 0, 1, _IS_BOOL, 0)
 	ZEND_ARG_TYPE_INFO(0, statement, IS_STRING, 0)
 ZEND_END_ARG_INFO()
@@ -67,6 +71,7 @@ ZEND_FUNCTION(moorlantern_debugger_list_logpoints);
 ZEND_FUNCTION(moorlantern_debugger_breakpoint_status);
 ZEND_FUNCTION(moorlantern_debugger_add_breakpoints);
 ZEND_FUNCTION(moorlantern_debugger_request_hits);
+ZEND_FUNCTION(moorlantern_debugger_first_in_process);
 ZEND_FUNCTION(moorlantern_debugger_valid_statement);
 ZEND_FUNCTION(moorlantern_debugger_file_signature);
 
@@ -82,6 +87,7 @@ static const zend_function_entry ext_functions[] = {
 	ZEND_FE(moorlantern_debugger_breakpoint_status, arginfo_moorlantern_debugger_breakpoint_status)
 	ZEND_FE(moorlantern_debugger_add_breakpoints, arginfo_moorlantern_debugger_add_breakpoints)
 	ZEND_FE(moorlantern_debugger_request_hits, arginfo_moorlantern_debugger_request_hits)
+	ZEND_FE(moorlantern_debugger_first_in_process, arginfo_moorlantern_debugger_first_in_process)
 	ZEND_FE(moorlantern_debugger_valid_statement, arginfo_moorlantern_debugger_valid_statement)
 	ZEND_FE(moorlantern_debugger_file_signature, arginfo_moorlantern_debugger_file_signature)
 	ZEND_FE_END

@@ -10,7 +10,8 @@ namespace Moorlantern\Agent;
  * setting, or the server's log), never to the application's error handler
  * or output.
  *
- * What a process has said is remembered across its requests by a marker:
+ * What a process has said is remembered across its requests by the
+ * extension; without it (the agent then only says that it is missing), by
  * an APCu entry when APCu is there, else an empty file in the temporary
  * folder, named by the process (its pid and start time, so that a later
  * process with the same pid says it again) and the cause.
@@ -45,6 +46,9 @@ final class OperatorLog
     /** True the first time in this process for the marker. */
     private static function claim(string $marker): bool
     {
+        if (function_exists('moorlantern_debugger_first_in_process')) {
+            return moorlantern_debugger_first_in_process("moorlantern_agent:said:$marker");
+        }
         if (function_exists('apcu_enabled') && apcu_enabled()) {
             return apcu_add('moorlantern_agent:said:' . $marker, 1);
         }

@@ -11,10 +11,12 @@ void core_module_init(int module_type, int module_number)
 	memory_limit_module_init();
 	file_signature_module_init();
 	cache_invalidation_module_init();
+	things_said_module_init();
 }
 
 void core_module_shutdown()
 {
+	things_said_module_shutdown();
 	cache_invalidation_module_shutdown();
 	file_signature_module_shutdown();
 	memory_limit_module_shutdown();

@@ -62,3 +62,34 @@ void process_memo_store(process_memo *memo, zend_string *key, uint64_t number, z
 	zend_hash_update_ptr(&memo->table, persistent_key, entry);
 	zend_string_release_ex(persistent_key, 1);
 }
+
+/* What an agent has said in this process (an error it logs once per
+ * process and cause), so that it needs no file of its own to remember it
+ * between requests. Bounded as the others: a process that fills it may say
+ * a thing again. */
+static process_memo things_said;
+static const uint32_t max_things_said = 4096;
+
+void things_said_module_init()
+{
+	process_memo_init(&things_said, max_things_said);
+}
+
+void things_said_module_shutdown()
+{
+	process_memo_destroy(&things_said);
+}
+
+ZEND_FUNCTION(moorlantern_debugger_first_in_process)
+{
+	zend_string *key = nullptr;
+	ZEND_PARSE_PARAMETERS_START(1, 1)
+		Z_PARAM_STR(key)
+	ZEND_PARSE_PARAMETERS_END();
+	uint64_t ignored = 0;
+	if (process_memo_find(&things_said, key, &ignored, nullptr)) {
+		RETURN_FALSE;
+	}
+	process_memo_store(&things_said, key, 0, nullptr);
+	RETURN_TRUE;
+}
