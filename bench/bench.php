@@ -191,12 +191,15 @@ if ($cgi === null) {
         // that no measured run compiles the breakpoints file anew.
         touch("$folder/breakpoints.json", time() - 10);
         $agentRequest("$folder/breakpoints.json");
+        // The least of the runs: what the agent does once a second per
+        // process (the status line, a look at its files) comes every few
+        // requests under callgrind's slowdown, and more often when the
+        // machine is busy; it only ever adds.
         $costs = [];
         for ($run = 0; $run < RUNS; $run++) {
             $costs[] = $agentRequest("$folder/breakpoints.json") - $agentRequest(null);
         }
-        sort($costs);
-        $perBreakpoint[$count] = $costs[intdiv(RUNS, 2)];
+        $perBreakpoint[$count] = min($costs);
         $add('agent, per request, ' . ($count === 0 ? 'empty breakpoints file' : "$count breakpoints not reached"), 'Ir',
             'with less without', '-', ['a' => $perBreakpoint[$count]], $goal);
     }
