@@ -16,7 +16,8 @@ reliability_runs=(
   "valgrind      -      bash scripts/valgrind.sh"
   "asan          -      bash scripts/asan.sh"
   "races         -      bash scripts/races.sh"
-  "soak          8.4    bash scripts/soak.sh"
+  # The soak left the test command when the suites grew (README.md, "Time").
+  "soak          -      bash scripts/soak.sh"
   # A short fuzzing run on the ZTS debug engine, which the suites have built
   # already; the sanitizers' engines run it in scripts/reliability.sh.
   "fuzz          all    env FUZZ_ENGINE=zts FUZZ_SECONDS=40 FUZZ_SEED=777 bash scripts/fuzz.sh"
