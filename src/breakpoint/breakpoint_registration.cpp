@@ -159,7 +159,11 @@ static zend_string *remembered_file_name(zend_string *full_path)
 		zend_string_release(resolved);
 	}
 	resolved = engine_file_name(full_path);
-	process_memo_store(&names_looked_up, full_path, now, resolved == full_path ? nullptr : resolved);
+	if (resolved == full_path) {
+		process_memo_store(&names_looked_up, full_path, now, nullptr, 0);
+	} else {
+		process_memo_store(&names_looked_up, full_path, now, ZSTR_VAL(resolved), ZSTR_LEN(resolved));
+	}
 	return resolved;
 }
 

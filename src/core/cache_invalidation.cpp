@@ -109,7 +109,7 @@ void invalidate_if_not_injected(zend_string *full_path, zend_string *key)
 		call_cache_function(ZEND_STRL("opcache_invalidate"), full_path, true);
 	}
 	if (checked != nullptr) {
-		process_memo_store(&files_checked, checked, *stamp, nullptr);
+		process_memo_store(&files_checked, checked, *stamp, nullptr, 0);
 		zend_string_release(checked);
 	}
 }

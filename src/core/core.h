@@ -98,7 +98,8 @@ struct process_memo {
 void process_memo_init(process_memo *memo, uint32_t max_entries);
 void process_memo_destroy(process_memo *memo);
 bool process_memo_find(process_memo *memo, zend_string *key, uint64_t *number, zend_string **text);
-void process_memo_store(process_memo *memo, zend_string *key, uint64_t number, zend_string *text);
+bool process_memo_holds(process_memo *memo, zend_string *key, const char *text, size_t length);
+void process_memo_store(process_memo *memo, zend_string *key, uint64_t number, const char *text, size_t length);
 void things_said_module_init();
 void things_said_module_shutdown();
 void cache_invalidation_module_init();

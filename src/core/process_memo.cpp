@@ -49,11 +49,21 @@ bool process_memo_find(process_memo *memo, zend_string *key, uint64_t *number, z
 	return true;
 }
 
-void process_memo_store(process_memo *memo, zend_string *key, uint64_t number, zend_string *text)
+/* Whether the answer kept under key has the string text (length bytes),
+ * compared in place. */
+bool process_memo_holds(process_memo *memo, zend_string *key, const char *text, size_t length)
+{
+	mutex_hold hold(memo->lock);
+	const memo_entry *entry = static_cast<memo_entry *>(zend_hash_find_ptr(&memo->table, key));
+	return entry != nullptr && entry->text != nullptr && zend_string_equals_cstr(entry->text, text, length);
+}
+
+/* text: null for none. */
+void process_memo_store(process_memo *memo, zend_string *key, uint64_t number, const char *text, size_t length)
 {
 	memo_entry *entry = static_cast<memo_entry *>(pemalloc(sizeof(memo_entry), 1));
 	entry->number = number;
-	entry->text = text != nullptr ? zend_string_init(ZSTR_VAL(text), ZSTR_LEN(text), 1) : nullptr;
+	entry->text = text != nullptr ? zend_string_init(text, length, 1) : nullptr;
 	zend_string *persistent_key = zend_string_init(ZSTR_VAL(key), ZSTR_LEN(key), 1);
 	mutex_hold hold(memo->lock);
 	if (zend_hash_num_elements(&memo->table) >= memo->max_entries) {
@@ -90,6 +100,6 @@ ZEND_FUNCTION(moorlantern_debugger_first_in_process)
 	if (process_memo_find(&things_said, key, &ignored, nullptr)) {
 		RETURN_FALSE;
 	}
-	process_memo_store(&things_said, key, 0, nullptr);
+	process_memo_store(&things_said, key, 0, nullptr, 0);
 	RETURN_TRUE;
 }

@@ -13,45 +13,17 @@
 
 static const uint32_t max_kept_verdicts = 4096;
 
-/* statement => the whitelist setting it was accepted under (persistent) */
-static HashTable accepted_statements;
-#ifdef ZTS
-static MUTEX_T accepted_statements_lock;
-#endif
-
-static void release_persistent_string(zval *value)
-{
-	zend_string_release_ex(Z_STR_P(value), 1);
-}
+/* statement => the whitelist setting it was accepted under */
+static process_memo accepted_statements;
 
 void verdict_cache_module_init()
 {
-	zend_hash_init(&accepted_statements, 64, nullptr, release_persistent_string, 1);
-#ifdef ZTS
-	accepted_statements_lock = tsrm_mutex_alloc();
-#endif
+	process_memo_init(&accepted_statements, max_kept_verdicts);
 }
 
 void verdict_cache_module_shutdown()
 {
-	zend_hash_destroy(&accepted_statements);
-#ifdef ZTS
-	tsrm_mutex_free(accepted_statements_lock);
-#endif
-}
-
-static void lock_verdicts()
-{
-#ifdef ZTS
-	tsrm_mutex_lock(accepted_statements_lock);
-#endif
-}
-
-static void unlock_verdicts()
-{
-#ifdef ZTS
-	tsrm_mutex_unlock(accepted_statements_lock);
-#endif
+	process_memo_destroy(&accepted_statements);
 }
 
 /* The whitelist setting as it applies now: ini_set changes it. */
@@ -64,24 +36,11 @@ static const char *current_whitelist_setting()
 bool is_statement_accepted_before(zend_string *statement)
 {
 	const char *setting = current_whitelist_setting();
-	lock_verdicts();
-	zval *kept = zend_hash_find(&accepted_statements, statement);
-	const bool found = kept != nullptr && std::strcmp(Z_STRVAL_P(kept), setting) == 0;
-	unlock_verdicts();
-	return found;
+	return process_memo_holds(&accepted_statements, statement, setting, std::strlen(setting));
 }
 
 void keep_accepted_statement(zend_string *statement)
 {
 	const char *setting = current_whitelist_setting();
-	zend_string *key = zend_string_init(ZSTR_VAL(statement), ZSTR_LEN(statement), 1);
-	zval value;
-	ZVAL_STR(&value, zend_string_init(setting, std::strlen(setting), 1));
-	lock_verdicts();
-	if (zend_hash_num_elements(&accepted_statements) >= max_kept_verdicts) {
-		zend_hash_clean(&accepted_statements); /* bounded: a process that meets many starts over */
-	}
-	zend_hash_update(&accepted_statements, key, &value);
-	unlock_verdicts();
-	zend_string_release_ex(key, 1);
+	process_memo_store(&accepted_statements, statement, 0, setting, std::strlen(setting));
 }
