@@ -15,7 +15,7 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
     src/moorlantern_debugger.cpp
     src/core/core_module.cpp src/core/array_keys.cpp src/core/request_tables.cpp
     src/core/request_accounting.cpp src/core/file_signature.cpp src/core/injected_breakpoints.cpp src/core/shared_placements.cpp
-    src/core/cache_invalidation.cpp src/core/process_memo.cpp src/core/message_containment.cpp src/core/memory_limit.cpp
+    src/core/cache_invalidation.cpp src/core/process_memo.cpp src/core/capture_claims.cpp src/core/message_containment.cpp src/core/memory_limit.cpp
     src/statement/statement_module.cpp src/statement/statement_parser.cpp
     src/statement/statement_validator.cpp src/statement/verdict_cache.cpp src/statement/call_arguments.cpp
     src/statement/function_whitelist.cpp src/statement/call_guards.cpp

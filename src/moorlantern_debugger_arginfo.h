@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: 6c373c4d27c0886674e434e098a2f57b0e086c22 */
+ * Stub hash: e878b5eb1c8e88ad2b218bab7a7f22d08b24d739 */
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_version, 0, 0, IS_STRING, 0)
 	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
@@ -50,6 +50,14 @@ ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_first_in_pr
 	ZEND_ARG_TYPE_INFO(0, key, IS_STRING, 0)
 ZEND_END_ARG_INFO()
 
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_claim_capture, 0, 4, IS_ARRAY, 0)
+	ZEND_ARG_TYPE_INFO(0, path, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, prefix, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, line, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, hits, IS_LONG, 0)
+	ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, recorded, IS_LONG, 0, "0")
+ZEND_END_ARG_INFO()
+
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_valid_statement, 0, 1, _IS_BOOL, 0)
 	ZEND_ARG_TYPE_INFO(0, statement, IS_STRING, 0)
 ZEND_END_ARG_INFO()
@@ -72,6 +80,7 @@ ZEND_FUNCTION(moorlantern_debugger_breakpoint_status);
 ZEND_FUNCTION(moorlantern_debugger_add_breakpoints);
 ZEND_FUNCTION(moorlantern_debugger_request_hits);
 ZEND_FUNCTION(moorlantern_debugger_first_in_process);
+ZEND_FUNCTION(moorlantern_debugger_claim_capture);
 ZEND_FUNCTION(moorlantern_debugger_valid_statement);
 ZEND_FUNCTION(moorlantern_debugger_file_signature);
 
@@ -88,6 +97,7 @@ static const zend_function_entry ext_functions[] = {
 	ZEND_FE(moorlantern_debugger_add_breakpoints, arginfo_moorlantern_debugger_add_breakpoints)
 	ZEND_FE(moorlantern_debugger_request_hits, arginfo_moorlantern_debugger_request_hits)
 	ZEND_FE(moorlantern_debugger_first_in_process, arginfo_moorlantern_debugger_first_in_process)
+	ZEND_FE(moorlantern_debugger_claim_capture, arginfo_moorlantern_debugger_claim_capture)
 	ZEND_FE(moorlantern_debugger_valid_statement, arginfo_moorlantern_debugger_valid_statement)
 	ZEND_FE(moorlantern_debugger_file_signature, arginfo_moorlantern_debugger_file_signature)
 	ZEND_FE_END

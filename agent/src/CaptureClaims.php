@@ -13,7 +13,8 @@ namespace Moorlantern\Agent;
  * counts the lines of its definition and, while they are fewer than its hits,
  * appends one, all under the file's exclusive lock. So `hits: N` is captured
  * at most N times however many workers race. The lock is only ever tried
- * (LOCK_NB) for at most WAIT_SECONDS: a firing request never waits longer;
+ * (LOCK_NB) for at most WAIT_SECONDS (by moorlantern_debugger_claim_capture(),
+ * with plain system calls): a firing request never waits longer;
  * when it cannot claim, it skips the capture, and a later request may take it.
  *
  * The file only grows (lines are appended, never changed), so its inode and
@@ -25,7 +26,7 @@ namespace Moorlantern\Agent;
  */
 final class CaptureClaims
 {
-    /** How long a firing request tries the lock before it skips the capture. */
+    /** How long a firing request tries the lock before it skips the capture (as the extension does). */
     public const WAIT_SECONDS = 0.005;
     private const RETRY_MICROSECONDS = 250;
 
@@ -136,8 +137,19 @@ final class CaptureClaims
     /** @return array{CaptureClaim, int} */
     private function claimLocked(string $prefix, int $hits, int $recorded): array
     {
-        // Read from the start, written at the end: after the read, which
-        // the lock keeps the end of.
+        $line = $prefix . ',"pid":' . getmypid() . ',"time":' . json_encode(microtime(true)) . "}\n";
+        if (function_exists('moorlantern_debugger_claim_capture')) {
+            // With plain system calls: a snapshot claims while it fires,
+            // and the application may have replaced the stream wrapper of
+            // plain files.
+            [$verdict, $count] = moorlantern_debugger_claim_capture($this->path, $prefix, $line, $hits, $recorded);
+            return [[CaptureClaim::Granted, CaptureClaim::UsedUp, CaptureClaim::Busy, CaptureClaim::Unavailable][$verdict],
+                $count];
+        }
+        // Without the extension (nothing fires then; the claims file's
+        // readers use this): the same through PHP's file functions. Read
+        // from the start, written at the end: after the read, which the lock
+        // keeps the end of.
         $handle = fopen($this->path, 'r+b');
         if ($handle === false) {
             return [CaptureClaim::Unavailable, 0];
@@ -151,13 +163,11 @@ final class CaptureClaims
             if ($count >= $hits || $recorded >= $hits) {
                 return [CaptureClaim::UsedUp, max($count, $recorded)];
             }
-            $carried = max(0, $recorded - $count);
-            $line = $prefix . ',"pid":' . getmypid() . ',"time":' . json_encode(microtime(true)) . "}\n";
-            $lines = str_repeat($line, $carried + 1);
+            $lines = str_repeat($line, max(0, $recorded - $count) + 1);
             if (fwrite($handle, $lines) !== strlen($lines) || !fflush($handle)) {
                 return [CaptureClaim::Unavailable, 0];
             }
-            return [CaptureClaim::Granted, $count + $carried + 1];
+            return [CaptureClaim::Granted, $count + max(0, $recorded - $count) + 1];
         } finally {
             fclose($handle); // releases the lock
         }

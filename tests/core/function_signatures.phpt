@@ -1,5 +1,5 @@
 --TEST--
-The thirteen functions with their argument information
+The fourteen functions with their argument information
 --EXTENSIONS--
 moorlantern_debugger
 --FILE--
@@ -28,5 +28,6 @@ moorlantern_debugger_breakpoint_status(mixed ...$ignored): array, 0 required
 moorlantern_debugger_add_breakpoints(array $breakpoints, ?callable $snapshotCallback = null, ?callable $logpointCallback = null): array, 1 required
 moorlantern_debugger_request_hits(): int, 0 required
 moorlantern_debugger_first_in_process(string $key): bool, 1 required
+moorlantern_debugger_claim_capture(string $path, string $prefix, string $line, int $hits, int $recorded = 0): array, 4 required
 moorlantern_debugger_valid_statement(string $statement): bool, 1 required
 moorlantern_debugger_file_signature(string $path, mixed $taken = null (by reference), bool $lookNow = false): string|false, 1 required
