@@ -44,7 +44,8 @@ void end_unit_of_work(bool keep_breakpoints, uint64_t memory_handed_over)
 }
 
 /* Runs as a firing does: breakpoints reached from the callback do nothing,
- * its time is the debugger's, what it leaves raised is discarded. */
+ * its time is the debugger's, an exception it leaves is discarded with a
+ * warning, and the memory it keeps is held for the agent. */
 static void run_flush(double now)
 {
 	MLDG_BREAKPOINT(flush_pending) = false;
