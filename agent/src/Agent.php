@@ -43,7 +43,8 @@ final class Agent
     public const CLASSES = ['Agent', 'Breakpoint', 'BreakpointType', 'CaptureClaim', 'CaptureClaims', 'Config',
         'ConfigError', 'ConfigSource', 'FileError', 'Limits', 'LockedFile', 'OperatorLog', 'RecordedState',
         'RequestLifecycle', 'ResultRecords', 'SecretValues', 'Serializer', 'StateFile', 'StatusFolder', 'StatusLog',
-        'StatusReport', 'Viewer'];
+        'StatusReport', 'Viewer', 'RedisClaims', 'RedisConnection', 'RedisError', 'RedisOptions', 'RedisReports',
+        'RedisRequestEnd', 'RedisSource'];
     /**
      * What a firing snapshot needs, loaded at the start when there are
      * snapshots: later, the application may have put autoloaders (or a
@@ -118,6 +119,14 @@ final class Agent
             }
             if (isset($compiled['error'])) {
                 return null; // said when it was compiled
+            }
+            if (isset($compiled['redis'])) {
+                // The breakpoints come from Redis: the configuration file only says where it is.
+                self::load(['RedisSource']);
+                $compiled = RedisSource::compiled($path, $compiled, $compiledNow);
+                if ($compiled === null || isset($compiled['error'])) {
+                    return null;
+                }
             }
             $request = new self($path, $compiled, $looked, $compiledNow);
             if ($compiled['entries'] === []) {
@@ -256,8 +265,13 @@ final class Agent
             return;
         }
         try {
-            $request->claims ??= new CaptureClaims($request->compiled['claims']);
-            if ($request->claims->claimDefinition(...$definition)[0] === CaptureClaim::Granted) {
+            if (isset($request->compiled['redis'])) {
+                $verdict = RedisClaims::claim($request->compiled['redis'], $definition)[0];
+            } else {
+                $request->claims ??= new CaptureClaims($request->compiled['claims']);
+                $verdict = $request->claims->claimDefinition(...$definition)[0];
+            }
+            if ($verdict === CaptureClaim::Granted) {
                 $request->collected[] = [self::FIRED_SNAPSHOT, $snapshot['id'], $snapshot, $time];
             }
         } catch (\Throwable) {

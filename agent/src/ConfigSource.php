@@ -85,6 +85,13 @@ final class ConfigSource
         try {
             Config::checkWriters($path);
             $text = @file_get_contents($path);
+            $redis = RedisSource::configured($path, $text);
+            if ($redis !== null) {
+                // The breakpoints come from Redis (RedisSource): this file holds where it is.
+                $data['redis'] = $redis;
+                self::write($file, $data);
+                return $data;
+            }
             $config = Config::fromText($path, $text);
         } catch (ConfigError $e) {
             // Said once per version of the file, not in every request.
@@ -154,7 +161,7 @@ final class ConfigSource
     }
 
     /** The entry of moorlantern_debugger_add_breakpoints() for the breakpoint. */
-    private static function entry(Breakpoint $breakpoint, Limits $limits): array
+    public static function entry(Breakpoint $breakpoint, Limits $limits): array
     {
         // An absolute path names the file alone; joining a source root and
         // a name would cost the extension a new string per request.
@@ -197,6 +204,12 @@ final class ConfigSource
         return (string) preg_replace_callback('/(?<!\$)\$(0|[1-9][0-9]*)/',
             static fn(array $m): string => isset($secret[(int) $m[1]]) && $m[1] === (string) (int) $m[1]
                 ? SecretValues::REDACTED : $m[0], $breakpoint->format);
+    }
+
+    /** A compiled file of another source (RedisSource), written as this class writes its own. */
+    public static function writeCompiled(string $file, array $data): void
+    {
+        self::write($file, $data);
     }
 
     /**

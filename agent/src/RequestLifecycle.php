@@ -55,6 +55,11 @@ final class RequestLifecycle
 
     public function finish(): void
     {
+        if (isset($this->request->compiled['redis'])) {
+            Agent::coldPath();
+            (new RedisRequestEnd($this->request))->finish();
+            return;
+        }
         if ($this->request->collected) {
             $this->writeResults();
         }

@@ -1,0 +1,256 @@
+<?php
+declare(strict_types=1);
+
+namespace Moorlantern\Agent;
+
+/**
+ * One connection of a request to the Redis of the agent's configuration
+ * (its "redis" object, RedisOptions), through the redis extension when it
+ * is loaded, else Predis, and never in the application's way:
+ *
+ * - every call is bounded: connecting by the connect timeout, each read
+ *   and write by the read timeout (milliseconds, RedisOptions);
+ * - nothing it raises reaches the application: warnings go to a handler of
+ *   the agent's, exceptions end here, and a failure is a false result with
+ *   the reason in $error, the password never in it;
+ * - a failure marks Redis away for the whole host (a marker file in the
+ *   cache folder, which every process looks at through the extension's
+ *   file signature, once a second per process and without a system call
+ *   in between): until a process's version check (once a second, RedisSource)
+ *   finds it back, results and claims skip Redis instead of waiting on it.
+ *
+ * Commands are sent pipelined: call() takes several and makes one round trip.
+ * A reply that is a Redis error is a RedisReply::error() in the list, the
+ * others as the clients give them (string, integer, list, null).
+ */
+final class RedisConnection
+{
+    /** @var object|null the client: \Redis or \Predis\Client */
+    private ?object $client = null;
+    public ?string $error = null;
+    /** Whether a call failed on the connection itself (timeout, refused, auth), not a command's error reply. */
+    public bool $broken = false;
+
+    /** @var array<string, self> the request's connections, by where they go */
+    private static array $shared = [];
+
+    public function __construct(public readonly RedisOptions $options, private readonly bool $marksAway = true)
+    {
+    }
+
+    /**
+     * The request's connection for the options: made once, used by the
+     * version check, the claims and the end of the request. One that
+     * failed is made again once Redis is no longer away (a worker's
+     * request lasts), or at once for $retry (the version check, once a second).
+     */
+    public static function shared(RedisOptions $options, bool $retry = false): self
+    {
+        $where = $options->awayMarker;
+        $connection = self::$shared[$where] ?? null;
+        if ($connection === null || $connection->broken
+            && ($retry || moorlantern_debugger_file_signature($options->awayMarker) === false)) {
+            $connection = self::$shared[$where] = new self($options);
+        }
+        return $connection;
+    }
+
+    /** Redis is not known to be away on this host (no marker file, as the extension last saw it). */
+    public function available(): bool
+    {
+        return !$this->broken && moorlantern_debugger_file_signature($this->options->awayMarker) === false;
+    }
+
+    /**
+     * Sends the commands in one round trip and returns their replies, in
+     * order; false when the connection failed (its reason in $error), which
+     * also marks Redis away. A command's error reply (out of memory, wrong
+     * type) is in the list as an RedisError, and $error says the first.
+     *
+     * @param list<list<string|int|float>> $commands
+     * @return list<mixed>|false
+     */
+    public function call(array $commands): array|false
+    {
+        if ($this->broken || $commands === []) {
+            return $this->broken ? false : [];
+        }
+        set_error_handler(static fn(): bool => true);
+        try {
+            $this->client ??= $this->connect();
+            $replies = $this->client instanceof \Redis ? $this->viaExtension($commands) : $this->viaPredis($commands);
+        } catch (\Throwable $e) {
+            $this->fail($e->getMessage());
+            return false;
+        } finally {
+            restore_error_handler();
+        }
+        foreach ($replies as $reply) {
+            if ($reply instanceof RedisError) {
+                $this->error ??= $this->options->redact($reply->message);
+            }
+        }
+        return $replies;
+    }
+
+    /** Closes the connection; a failure on it is said no more. */
+    public function close(): void
+    {
+        set_error_handler(static fn(): bool => true);
+        try {
+            if ($this->client instanceof \Redis) {
+                $this->client->close();
+            } elseif ($this->client !== null) {
+                $this->client->disconnect();
+            }
+        } catch (\Throwable) {
+        } finally {
+            restore_error_handler();
+        }
+        $this->client = null;
+    }
+
+    /** Marks Redis away for this host, from now until a version check finds it back. */
+    private function fail(string $message): void
+    {
+        $this->broken = true;
+        $this->error = $this->options->redact($message === '' ? 'no reply' : $message);
+        $this->close();
+        if ($this->marksAway) {
+            self::markAway($this->options);
+        }
+    }
+
+    public static function markAway(RedisOptions $options): void
+    {
+        set_error_handler(static fn(): bool => true);
+        try {
+            if (moorlantern_debugger_file_signature($options->awayMarker) === false) {
+                $folder = dirname($options->awayMarker);
+                if (!is_dir($folder)) {
+                    @mkdir($folder, 0700);
+                }
+                @touch($options->awayMarker);
+                moorlantern_debugger_file_signature($options->awayMarker, $looked, true);
+            }
+        } finally {
+            restore_error_handler();
+        }
+    }
+
+    /**
+     * Redis answered again: every process of the host uses it again from
+     * its next look at the marker. True for the one process that removed
+     * the marker.
+     */
+    public static function markBack(RedisOptions $options): bool
+    {
+        if (moorlantern_debugger_file_signature($options->awayMarker) === false) {
+            return false;
+        }
+        set_error_handler(static fn(): bool => true);
+        try {
+            // Of the processes that find it back at once, one removes the marker.
+            $removed = @unlink($options->awayMarker);
+            moorlantern_debugger_file_signature($options->awayMarker, $looked, true);
+        } finally {
+            restore_error_handler();
+        }
+        return $removed;
+    }
+
+    private function connect(): object
+    {
+        $o = $this->options;
+        if ($o->client === RedisOptions::EXTENSION) {
+            $redis = new \Redis();
+            $host = $o->socket ?? (($o->tls !== null ? 'tls://' : '') . $o->host);
+            $context = $o->tls !== null ? ['stream' => $o->tls] : [];
+            $connected = $context === []
+                ? $redis->connect($host, $o->socket !== null ? 0 : $o->port, $o->connectTimeout, null, 0, $o->readTimeout)
+                : $redis->connect($host, $o->port, $o->connectTimeout, null, 0, $o->readTimeout, $context);
+            if (!$connected) {
+                throw new \RuntimeException('cannot connect to ' . $o->where());
+            }
+            if ($o->password !== null && !$redis->auth($o->password)) {
+                throw new \RuntimeException('authentication failed: ' . ($redis->getLastError() ?? 'refused'));
+            }
+            if ($o->database !== 0 && !$redis->select($o->database)) {
+                throw new \RuntimeException('cannot select the database ' . $o->database);
+            }
+            return $redis;
+        }
+        RedisOptions::loadPredis($o->predis);
+        $parameters = ['timeout' => $o->connectTimeout, 'read_write_timeout' => $o->readTimeout];
+        if ($o->socket !== null) {
+            $parameters += ['scheme' => 'unix', 'path' => $o->socket];
+        } else {
+            $parameters += ['scheme' => $o->tls !== null ? 'tls' : 'tcp', 'host' => $o->host, 'port' => $o->port];
+            if ($o->tls !== null) {
+                $parameters['ssl'] = $o->tls;
+            }
+        }
+        if (is_array($o->password)) {
+            $parameters += ['username' => $o->password[0], 'password' => $o->password[1]];
+        } elseif ($o->password !== null) {
+            $parameters['password'] = $o->password;
+        }
+        if ($o->database !== 0) {
+            $parameters['database'] = $o->database;
+        }
+        $client = new \Predis\Client($parameters, ['exceptions' => false]);
+        $client->connect();
+        return $client;
+    }
+
+    /** @param list<list<string|int|float>> $commands */
+    private function viaExtension(array $commands): array
+    {
+        $redis = $this->client;
+        $redis->clearLastError();
+        if (count($commands) === 1) {
+            $reply = $redis->rawCommand(...array_map('strval', $commands[0]));
+            $replies = [$reply];
+        } else {
+            $redis->multi(\Redis::PIPELINE);
+            foreach ($commands as $command) {
+                $redis->rawCommand(...array_map('strval', $command));
+            }
+            $replies = $redis->exec();
+            if (!is_array($replies)) {
+                throw new \RuntimeException($redis->getLastError() ?? 'the pipeline failed');
+            }
+        }
+        // The extension gives false for an error reply and for a missing
+        // value alike; its last error tells which.
+        $last = $redis->getLastError();
+        foreach ($replies as $i => $reply) {
+            if ($reply === false) {
+                $replies[$i] = $last !== null ? new RedisError($last) : null;
+            }
+        }
+        if (!$redis->isConnected()) {
+            throw new \RuntimeException($last ?? 'the connection was lost');
+        }
+        return $replies;
+    }
+
+    /** @param list<list<string|int|float>> $commands */
+    private function viaPredis(array $commands): array
+    {
+        $client = $this->client;
+        $replies = $client->pipeline(static function ($pipe) use ($commands): void {
+            foreach ($commands as $command) {
+                $pipe->executeCommand(\Predis\Command\RawCommand::create(...array_map('strval', $command)));
+            }
+        });
+        foreach ($replies as $i => $reply) {
+            if ($reply instanceof \Predis\Response\ErrorInterface) {
+                $replies[$i] = new RedisError($reply->getMessage());
+            } elseif ($reply instanceof \Predis\Response\Status) {
+                $replies[$i] = $reply->getPayload();
+            }
+        }
+        return $replies;
+    }
+}
