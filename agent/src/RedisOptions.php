@@ -116,6 +116,10 @@ final class RedisOptions
         if ($client === self::PREDIS && !is_file("$predis/Client.php")) {
             throw new ConfigError("$where: neither the redis extension nor Predis ($predis/Client.php) is there");
         }
+        if ($client === self::PREDIS && !function_exists('filter_var')) {
+            throw new ConfigError("$where: Predis needs PHP's filter extension (filter_var()), which this PHP lacks; "
+                . 'or load the redis extension');
+        }
         $port = $integer('port', 6379, 1);
         $host = (string) $string('host', '127.0.0.1');
         $socket = $string('socket', null);

@@ -34,6 +34,11 @@ build_extension() {
   ln -s "$engine_extensions/opcache.so" "$dir/extensions/opcache.so"
   # APCu, where the engine has it, for the agent's once-a-second check.
   [ -f "$engine_extensions/apcu.so" ] && ln -s "$engine_extensions/apcu.so" "$dir/extensions/apcu.so"
+  # The redis extension (Debian's php8.2-redis, which needs igbinary) for the fleet tests' servers.
+  if [ -f "$engine_extensions/redis.so" ] && [ -f "$engine_extensions/igbinary.so" ]; then
+    ln -s "$engine_extensions/igbinary.so" "$dir/extensions/igbinary.so"
+    ln -s "$engine_extensions/redis.so" "$dir/extensions/redis.so"
+  fi
   echo "[test] built the extension for $name"
 }
 
