@@ -19,12 +19,31 @@ namespace Moorlantern\Agent;
  *   in between): until a process's version check (once a second, RedisSource)
  *   finds it back, results and claims skip Redis instead of waiting on it.
  *
- * Commands are sent pipelined: call() takes several and makes one round trip.
- * A reply that is a Redis error is a RedisReply::error() in the list, the
- * others as the clients give them (string, integer, list, null).
+ * call() takes several commands and makes one round trip with one reply:
+ * they go as one script (EVAL of BATCH, their replies back as JSON), since
+ * both clients wait the read timeout again for each reply of a pipeline, so
+ * that a Redis that stopped answering would hold a request that many times.
+ * A reply that is a Redis error is a RedisError in the list, the others as
+ * the clients give them (string, integer, list, null). A Redis whose users
+ * may not run scripts gets one command per call only.
  */
 final class RedisConnection
 {
+    /** Runs each command of ARGV[1] (a JSON list) and gives the replies as JSON, an error as {"err": message}. */
+    private const BATCH = <<<'LUA'
+        local replies = {}
+        for i, command in ipairs(cjson.decode(ARGV[1])) do
+            local ok, reply = pcall(redis.call, unpack(command))
+            if not ok then
+                reply = {err = type(reply) == 'table' and reply.err or tostring(reply)}
+            elseif type(reply) == 'table' and reply.ok then
+                reply = reply.ok
+            end
+            replies[i] = reply
+        end
+        return cjson.encode(replies)
+        LUA;
+
     /** @var object|null the client: \Redis or \Predis\Client */
     private ?object $client = null;
     public ?string $error = null;
@@ -78,7 +97,10 @@ final class RedisConnection
         set_error_handler(static fn(): bool => true);
         try {
             $this->client ??= $this->connect();
-            $replies = $this->client instanceof \Redis ? $this->viaExtension($commands) : $this->viaPredis($commands);
+            $command = count($commands) === 1 ? $commands[0] : ['EVAL', self::BATCH, 0, json_encode($commands,
+                JSON_UNESCAPED_SLASHES | JSON_UNESCAPED_UNICODE | JSON_INVALID_UTF8_SUBSTITUTE)];
+            $reply = $this->client instanceof \Redis ? $this->viaExtension($command) : $this->viaPredis($command);
+            $replies = count($commands) === 1 ? [$reply] : self::batchReplies($reply, count($commands));
         } catch (\Throwable $e) {
             $this->fail($e->getMessage());
             return false;
@@ -203,54 +225,57 @@ final class RedisConnection
         return $client;
     }
 
-    /** @param list<list<string|int|float>> $commands */
-    private function viaExtension(array $commands): array
+    /** The replies of a BATCH, in order; every command the error of the script when it failed as a whole. */
+    private static function batchReplies(mixed $reply, int $count): array
     {
-        $redis = $this->client;
-        $redis->clearLastError();
-        if (count($commands) === 1) {
-            $reply = $redis->rawCommand(...array_map('strval', $commands[0]));
-            $replies = [$reply];
-        } else {
-            $redis->multi(\Redis::PIPELINE);
-            foreach ($commands as $command) {
-                $redis->rawCommand(...array_map('strval', $command));
-            }
-            $replies = $redis->exec();
-            if (!is_array($replies)) {
-                throw new \RuntimeException($redis->getLastError() ?? 'the pipeline failed');
-            }
+        if ($reply instanceof RedisError) {
+            return array_fill(0, $count, $reply);
         }
-        // The extension gives false for an error reply and for a missing
-        // value alike; its last error tells which.
-        $last = $redis->getLastError();
-        foreach ($replies as $i => $reply) {
-            if ($reply === false) {
-                $replies[$i] = $last !== null ? new RedisError($last) : null;
-            }
+        $decoded = is_string($reply) ? json_decode($reply, true) : null;
+        if (!is_array($decoded)) {
+            throw new \RuntimeException('unexpected reply to a batch of commands');
         }
-        if (!$redis->isConnected()) {
-            throw new \RuntimeException($last ?? 'the connection was lost');
+        $replies = [];
+        for ($i = 0; $i < $count; $i++) {
+            $one = $decoded[$i] ?? null;
+            $replies[] = match (true) {
+                is_array($one) && isset($one['err']) && is_string($one['err']) => new RedisError($one['err']),
+                $one === false => null, // a missing value, as the scripts see it
+                is_array($one) => array_map(fn($item) => $item === false ? null : $item, $one),
+                default => $one,
+            };
         }
         return $replies;
     }
 
-    /** @param list<list<string|int|float>> $commands */
-    private function viaPredis(array $commands): array
+    /** One command through the extension. @param list<string|int|float> $command */
+    private function viaExtension(array $command): mixed
     {
-        $client = $this->client;
-        $replies = $client->pipeline(static function ($pipe) use ($commands): void {
-            foreach ($commands as $command) {
-                $pipe->executeCommand(\Predis\Command\RawCommand::create(...array_map('strval', $command)));
-            }
-        });
-        foreach ($replies as $i => $reply) {
-            if ($reply instanceof \Predis\Response\ErrorInterface) {
-                $replies[$i] = new RedisError($reply->getMessage());
-            } elseif ($reply instanceof \Predis\Response\Status) {
-                $replies[$i] = $reply->getPayload();
-            }
+        $redis = $this->client;
+        $redis->clearLastError();
+        $reply = $redis->rawCommand(...array_map('strval', $command));
+        if (!$redis->isConnected()) {
+            throw new \RuntimeException($redis->getLastError() ?? 'the connection was lost');
         }
-        return $replies;
+        // The extension gives false for an error reply and for a missing
+        // value alike; its last error tells which.
+        if ($reply === false) {
+            $last = $redis->getLastError();
+            return $last !== null ? new RedisError($last) : null;
+        }
+        return $reply;
+    }
+
+    /** One command through Predis. @param list<string|int|float> $command */
+    private function viaPredis(array $command): mixed
+    {
+        $reply = $this->client->executeCommand(\Predis\Command\RawCommand::create(...array_map('strval', $command)));
+        if ($reply instanceof \Predis\Response\ErrorInterface) {
+            return new RedisError($reply->getMessage());
+        }
+        if ($reply instanceof \Predis\Response\Status) {
+            return $reply->getPayload();
+        }
+        return $reply;
     }
 }

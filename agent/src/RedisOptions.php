@@ -43,7 +43,7 @@ final class RedisOptions
         'Connection/ConnectionInterface', 'Connection/NodeConnectionInterface', 'Connection/AbstractConnection',
         'Connection/StreamConnection', 'Command/CommandInterface', 'Command/RawCommand', 'Configuration/ProfileOption',
         'Profile/Factory', 'Profile/ProfileInterface', 'Profile/RedisProfile', 'Profile/RedisVersion320',
-        'Response/ResponseInterface', 'Response/Status', 'ClientContextInterface', 'Pipeline/Pipeline',
+        'Response/ResponseInterface', 'Response/Status',
         'Configuration/ExceptionsOption', 'Response/ErrorInterface', 'Response/Error', 'PredisException',
         'CommunicationException', 'ClientException', 'Connection/ConnectionException', 'Protocol/ProtocolException'];
 
