@@ -1,0 +1,91 @@
+--TEST--
+Fleet: a wrong Redis password and a full Redis (maxmemory with noeviction) are said in the status log and the PHP error log, never to the application, and the password nowhere; what was refused is reported once Redis takes writes again
+--EXTENSIONS--
+moorlantern_debugger
+--SKIPIF--
+<?php
+require __DIR__ . '/fleet.inc';
+if ($why = TestRedis::unavailable()) die("skip $why");
+if ($why = TestServer::unavailable()) die("skip $why");
+?>
+--FILE--
+<?php
+require __DIR__ . '/fleet.inc';
+
+foreach (TestRedis::clients() as $client) {
+    echo "-- $client\n";
+    $redis = TestRedis::start(['requirepass' => 'right-pass-7fe2', 'maxmemory' => '64mb', 'maxmemory-policy' => 'noeviction']);
+    $redis->password = 'right-pass-7fe2';
+    $fleet = Fleet::start($redis, $client, 1, ['password' => 'wrong-pass-93c1'], 2,
+        ['log_errors' => 1, 'error_log' => sys_get_temp_dir() . '/mld_fleet_errors_' . getmypid() . ".$client.log"]);
+    $errorLog = sys_get_temp_dir() . '/mld_fleet_errors_' . getmypid() . ".$client.log";
+    $document = json_encode(['sourceRoot' => "$fleet->home/app", 'breakpoints' => [
+        ['type' => 'logpoint', 'id' => 'paid', 'file' => 'page.php', 'line' => 5, 'format' => 'total $0',
+         'expressions' => ['$order["total"]']]]]);
+    $redis->command('HSET', Fleet::PREFIX . 'breakpoints', 'version', '1', 'document', $document);
+
+    $bodies = array_column($fleet->getAll(array_fill(0, 6, '0:/page.php')), 0);
+    echo 'wrong password: ', implode(' ', array_unique(preg_replace('/ [0-9]+ /', ' PID ', $bodies))), "\n";
+    $logs = $fleet->statusLogs();
+    echo 'status log: ', preg_match('/Redis at 127\.0\.0\.1:[0-9]+ cannot be used: .*(WRONGPASS|invalid password|authentication)/i', $logs)
+        ? 'says the password was refused' : "?\n$logs", "\n";
+
+    // The right password: the breakpoints come within a second.
+    file_put_contents($fleet->configs[0], json_encode(['redis' => ['port' => $redis->port, 'prefix' => Fleet::PREFIX,
+        'client' => $client, 'password' => 'right-pass-7fe2']]));
+    usleep(1100000);
+    $bodies = array_column($fleet->getAll(array_fill(0, 4, '0:/page.php')), 0);
+    $bodies = array_column($fleet->getAll(array_fill(0, 4, '0:/page.php')), 0);
+    echo 'right password: ', implode(' ', array_unique(preg_replace('/ [0-9]+ /', ' PID ', $bodies))), "\n";
+    echo 'results: ', count($redis->results(Fleet::PREFIX)) > 0 ? 'in the stream' : 'none', "\n";
+
+    // Full: 2 MB of data and a maxmemory of 1 MB, so that every write is
+    // refused with OOM until the filler goes.
+    foreach (range(0, 7) as $i) {
+        $redis->command('SET', "filler:$i", str_repeat('x', 256 * 1024));
+    }
+    $redis->command('CONFIG', 'SET', 'maxmemory', '1mb');
+    $reply = $redis->command('SET', 'one-more', 'x');
+    echo 'filler: ', str_starts_with($reply['error'] ?? '', 'OOM') ? 'Redis is full' : json_encode($reply), "\n";
+    $before = count($redis->results(Fleet::PREFIX));
+    $bodies = array_column($fleet->getAll(array_fill(0, 6, '0:/page.php')), 0);
+    echo 'full: ', implode(' ', array_unique(preg_replace('/ [0-9]+ /', ' PID ', $bodies))), "\n";
+    echo 'nothing written meanwhile: ', count($redis->results(Fleet::PREFIX)) === $before ? 'yes' : 'no', "\n";
+    $logs = $fleet->statusLogs();
+    echo 'status log: ', str_contains($logs, 'refused writing results and status: OOM command not allowed')
+        ? 'says Redis refused the writes for want of memory' : "?\n$logs", "\n";
+    foreach (range(0, 7) as $i) {
+        $redis->command('DEL', "filler:$i");
+    }
+    $redis->command('CONFIG', 'SET', 'maxmemory', '64mb');
+    usleep(1100000);
+    $fleet->getAll(array_fill(0, 4, '0:/page.php'));
+    $agents = $redis->hash(Fleet::PREFIX . 'agents');
+    $dropped = array_sum(array_map('intval', array_intersect_key($agents,
+        array_flip(preg_grep('/^droppedResults:/', array_keys($agents))))));
+    echo 'refused results reported: ', $dropped >= 6 ? 'yes' : json_encode($agents), "\n";
+
+    $everything = $fleet->statusLogs() . @file_get_contents($errorLog) . json_encode($redis->results(Fleet::PREFIX))
+        . json_encode($redis->command('KEYS', '*'));
+    echo 'passwords written anywhere: ', str_contains($everything, 'pass-') ? "yes:\n$everything" : 'no', "\n";
+    echo 'PHP error log: ', preg_match('/moorlantern agent: Redis at .* cannot be used/', (string) @file_get_contents($errorLog))
+        ? 'says it too' : 'silent', "\n";
+    @unlink($errorLog);
+    echo $fleet->stop() ?: "server's log clean\n";
+    $redis->stop();
+}
+?>
+--EXPECTF--
+%A-- %s
+wrong password: ok server1 PID []
+status log: says the password was refused
+right password: ok server1 PID [paid]
+results: in the stream
+filler: Redis is full
+full: ok server1 PID [paid]
+nothing written meanwhile: yes
+status log: says Redis refused the writes for want of memory
+refused results reported: yes
+passwords written anywhere: no
+PHP error log: says it too
+server's log clean
