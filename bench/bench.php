@@ -44,6 +44,101 @@ function agent_cgi_binary(string $php): ?string
     return null;
 }
 
+/**
+ * 9b: the agent with its breakpoints from Redis (a redis-server of the
+ * benchmark's own, through Predis): per request with 10 breakpoints not
+ * reached and nothing changed, against the file mode's row; and the firing
+ * request's cost, in the file mode and in Redis, of a snapshot that fires
+ * (its claim and its record written) over the same request whose snapshot's
+ * condition is false. Callgrind counts instructions, not the wait on Redis's
+ * round trips (one INCR while the snapshot fires, one at the request's end).
+ */
+function agent_redis_rows(callable $agentRequest, string $cgi, string $ext, string $workloads, string $build,
+    float $fileRow, callable $add): void
+{
+    if (!is_executable('/usr/bin/redis-server') || !is_file('/usr/share/php/Predis/Client.php')) {
+        echo "agent Redis rows: no redis-server or Predis (Debian's redis-server, php-nrk-predis), left out\n";
+        return;
+    }
+    if (!str_contains((string) shell_exec(escapeshellarg($cgi) . ' -n -m'), 'filter')) {
+        echo "agent Redis rows: Predis needs the filter extension, which $cgi lacks, left out\n";
+        return;
+    }
+    $folder = "$build/agent/redis";
+    exec('rm -rf ' . escapeshellarg($folder));
+    mkdir($folder, 0700, true);
+    $socket = stream_socket_server('tcp://127.0.0.1:0');
+    $port = (int) substr(strrchr(stream_socket_get_name($socket, false), ':'), 1);
+    fclose($socket);
+    file_put_contents("$folder/redis.conf", "bind 127.0.0.1\nport $port\ndir $folder\nsave \"\"\nappendonly no\n");
+    $redis = proc_open(['/usr/bin/redis-server', "$folder/redis.conf"], [['file', '/dev/null', 'r'],
+        ['file', '/dev/null', 'w'], ['file', '/dev/null', 'w']], $pipes);
+    try {
+        $command = static function (string ...$arguments) use ($port): void {
+            for ($try = 0; ($connection = @stream_socket_client("tcp://127.0.0.1:$port")) === false && $try < 100; $try++) {
+                usleep(20000);
+            }
+            $request = '*' . count($arguments) . "\r\n";
+            foreach ($arguments as $argument) {
+                $request .= '$' . strlen($argument) . "\r\n$argument\r\n";
+            }
+            fwrite($connection, $request);
+            fgets($connection);
+            fclose($connection);
+        };
+        $document = static fn(array $breakpoints): string => json_encode(['breakpoints' => $breakpoints]);
+        $configs = [];
+        foreach (['quiet' => 'bench:quiet:', 'fires' => 'bench:fires:', 'holds' => 'bench:holds:'] as $name => $prefix) {
+            $configs[$name] = "$folder/$name.json";
+            file_put_contents($configs[$name], json_encode(['redis' => ['port' => $port, 'prefix' => $prefix,
+                'client' => 'predis']]));
+            touch($configs[$name], time() - 10);
+        }
+        exec(escapeshellarg(PHP_BINARY) . ' -n ' . escapeshellarg("$workloads/agent_breakpoints.php") . ' '
+            . escapeshellarg("$folder/ten.json") . ' 10');
+        $command('HSET', 'bench:quiet:breakpoints', 'version', '1', 'document', (string) file_get_contents("$folder/ten.json"));
+        $snapshot = fn(string $condition) => ['type' => 'snapshot', 'id' => 'total', 'file' => "$workloads/agent_fires.php",
+            'line' => 6, 'condition' => $condition, 'hits' => 1000000000];
+        $command('HSET', 'bench:fires:breakpoints', 'version', '1', 'document', $document([$snapshot('$n === 8')]));
+        $command('HSET', 'bench:holds:breakpoints', 'version', '1', 'document', $document([$snapshot('$n === 0')]));
+        foreach (['fires' => '$n === 8', 'holds' => '$n === 0'] as $name => $condition) {
+            $configs["file-$name"] = "$folder/file-$name.json";
+            file_put_contents($configs["file-$name"], $document([$snapshot($condition)]));
+            touch($configs["file-$name"], time() - 10);
+        }
+        // First requests compile, write the mirrors, and are two seconds
+        // old by the measured runs (a recent mirror's signature holds a
+        // hash of its content, which then leaves it: one compilation more).
+        foreach ($configs as $config) {
+            $agentRequest($config);
+        }
+        sleep(3);
+        foreach ($configs as $config) {
+            $agentRequest($config);
+        }
+        $least = static function (callable $cost): float {
+            $costs = [];
+            for ($run = 0; $run < RUNS; $run++) {
+                $costs[] = $cost();
+            }
+            return min($costs);
+        };
+        $redisRow = $least(fn() => $agentRequest($configs['quiet']) - $agentRequest(null));
+        $add('agent, per request, 10 breakpoints from Redis not reached', 'Ir', 'with less without', '-',
+            ['a' => $redisRow], null);
+        $add('agent, per request, 10 breakpoints: from Redis over from the file', 'Ir', 'Redis', 'file',
+            ['a' => $redisRow, 'b' => $fileRow, 'ratio' => $redisRow / $fileRow, 'spread' => 0.0], null);
+        $fires = static fn(string $config) => fn() => $agentRequest($config, "$workloads/agent_fires.php");
+        $add('agent, a firing snapshot: claim and record in the file', 'Ir', 'fires less holds', '-',
+            ['a' => $least(fn() => $fires($configs['file-fires'])() - $fires($configs['file-holds'])())], null);
+        $add('agent, a firing snapshot: claim (INCR) and record in the stream', 'Ir', 'fires less holds', '-',
+            ['a' => $least(fn() => $fires($configs['fires'])() - $fires($configs['holds'])())], null);
+    } finally {
+        proc_terminate($redis, 9);
+        proc_close($redis);
+    }
+}
+
 $configs = [
     'not loaded' => [],
     'loaded' => ['-d', 'extension=moorlantern_debugger'],
@@ -168,14 +263,15 @@ $cgi = agent_cgi_binary($php);
 if ($cgi === null) {
     echo "agent rows: no php-cgi beside $php, left out\n";
 } else {
-    $agentRequest = function (?string $breakpointsFile) use ($cgi, $ext, $workloads, $build): float {
+    $agentRequest = function (?string $breakpointsFile, ?string $script = null) use ($cgi, $ext, $workloads, $build): float {
         $command = [$cgi, '-n', '-q', '-d', "extension_dir=$ext", '-d', 'extension=moorlantern_debugger',
             '-d', 'zend_extension=opcache', '-d', 'opcache.enable=1'];
         if ($breakpointsFile !== null) {
             $command = array_merge($command, ['-d', 'auto_prepend_file=' . dirname(__DIR__) . '/agent/bootstrap.php',
                 '-d', "moorlantern_agent.config=$breakpointsFile"]);
         }
-        $run = fn(int $requests) => instructions(array_merge($command, ['-T', (string) $requests, "$workloads/agent_request.php"]), []);
+        $script ??= "$workloads/agent_request.php";
+        $run = fn(int $requests) => instructions(array_merge($command, ['-T', (string) $requests, $script]), []);
         return ($run(22) - $run(2)) / 20;
     };
     $perBreakpoint = [];
@@ -205,6 +301,7 @@ if ($cgi === null) {
     }
     $add('agent, per request and breakpoint not reached', 'Ir', '(100 less 10) / 90', '-',
         ['a' => ($perBreakpoint[100] - $perBreakpoint[10]) / 90], 4000);
+    agent_redis_rows($agentRequest, $cgi, $ext, $workloads, $build, $perBreakpoint[10], $add);
 }
 // 10: Apache with the thread-safe engine, requests per second
 if ($ztsPrefix !== '' && is_executable("$ztsPrefix/bin/php") && is_file("$ztsExtensions/moorlantern_debugger.so")) {

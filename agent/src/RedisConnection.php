@@ -101,6 +101,11 @@ final class RedisConnection
                 JSON_UNESCAPED_SLASHES | JSON_UNESCAPED_UNICODE | JSON_INVALID_UTF8_SUBSTITUTE)];
             $reply = $this->client instanceof \Redis ? $this->viaExtension($command) : $this->viaPredis($command);
             $replies = count($commands) === 1 ? [$reply] : self::batchReplies($reply, count($commands));
+        } catch (\DomainException $e) {
+            // Not Redis's fault: the other processes keep using it.
+            $this->broken = true;
+            $this->error = $e->getMessage();
+            return false;
         } catch (\Throwable $e) {
             $this->fail($e->getMessage());
             return false;

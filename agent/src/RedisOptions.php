@@ -168,11 +168,18 @@ final class RedisOptions
     /**
      * Loads Predis's classes that the calls use from $folder, parents first,
      * unless they are loaded: no autoloader runs, the application's
-     * neither. Throws when a file is missing.
+     * neither. Throws when a file is missing, and a DomainException when
+     * the Predis loaded is another one (the application's).
      */
     public static function loadPredis(string $folder): void
     {
         if (class_exists(\Predis\Client::class, false)) {
+            $file = (new \ReflectionClass(\Predis\Client::class))->getFileName();
+            if ($file !== realpath("$folder/Client.php")) {
+                // Its code is the application's: the agent runs none of it.
+                throw new \DomainException("the application loaded a Predis of its own ($file); use the redis "
+                    . 'extension, or name that Predis in "predis"');
+            }
             return;
         }
         foreach (self::PREDIS_CLASSES as $name) {
