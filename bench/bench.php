@@ -46,22 +46,29 @@ function agent_cgi_binary(string $php): ?string
 
 /**
  * 9b: the agent with its breakpoints from Redis (a redis-server of the
- * benchmark's own, through Predis): per request with 10 breakpoints not
- * reached and nothing changed, against the file mode's row; and the firing
- * request's cost, in the file mode and in Redis, of a snapshot that fires
- * (its claim and its record written) over the same request whose snapshot's
- * condition is false. Callgrind counts instructions, not the wait on Redis's
- * round trips (one INCR while the snapshot fires, one at the request's end).
+ * benchmark's own), through each client the engine can use: per request
+ * with 10 breakpoints not reached and nothing changed, against the file
+ * mode's row; and the firing request's cost, in the file mode and in Redis,
+ * of a snapshot that fires (its claim and its record written) over the same
+ * request whose snapshot's condition is false. Callgrind counts
+ * instructions, not the wait on Redis's round trips (one INCR while the
+ * snapshot fires, one at the request's end); and under its slowdown the
+ * version check of once a second per process comes every few requests.
  */
 function agent_redis_rows(callable $agentRequest, string $cgi, string $ext, string $workloads, string $build,
     float $fileRow, callable $add): void
 {
-    if (!is_executable('/usr/bin/redis-server') || !is_file('/usr/share/php/Predis/Client.php')) {
-        echo "agent Redis rows: no redis-server or Predis (Debian's redis-server, php-nrk-predis), left out\n";
-        return;
+    $modules = (string) shell_exec(escapeshellarg($cgi) . ' -n -m');
+    $clients = [];
+    if (is_file("$ext/redis.so") && is_file("$ext/igbinary.so")) {
+        $clients['redis'] = ['-d', 'extension=igbinary', '-d', 'extension=redis'];
     }
-    if (!str_contains((string) shell_exec(escapeshellarg($cgi) . ' -n -m'), 'filter')) {
-        echo "agent Redis rows: Predis needs the filter extension, which $cgi lacks, left out\n";
+    if (is_file('/usr/share/php/Predis/Client.php') && str_contains($modules, 'filter')) {
+        $clients['predis'] = [];
+    }
+    if (!is_executable('/usr/bin/redis-server') || $clients === []) {
+        echo "agent Redis rows: no redis-server, or no client this engine can use (the redis extension; Predis, "
+            . "which needs the filter extension), left out\n";
         return;
     }
     $folder = "$build/agent/redis";
@@ -86,35 +93,40 @@ function agent_redis_rows(callable $agentRequest, string $cgi, string $ext, stri
             fgets($connection);
             fclose($connection);
         };
-        $document = static fn(array $breakpoints): string => json_encode(['breakpoints' => $breakpoints]);
-        $configs = [];
-        foreach (['quiet' => 'bench:quiet:', 'fires' => 'bench:fires:', 'holds' => 'bench:holds:'] as $name => $prefix) {
-            $configs[$name] = "$folder/$name.json";
-            file_put_contents($configs[$name], json_encode(['redis' => ['port' => $port, 'prefix' => $prefix,
-                'client' => 'predis']]));
-            touch($configs[$name], time() - 10);
-        }
         exec(escapeshellarg(PHP_BINARY) . ' -n ' . escapeshellarg("$workloads/agent_breakpoints.php") . ' '
             . escapeshellarg("$folder/ten.json") . ' 10');
-        $command('HSET', 'bench:quiet:breakpoints', 'version', '1', 'document', (string) file_get_contents("$folder/ten.json"));
-        $snapshot = fn(string $condition) => ['type' => 'snapshot', 'id' => 'total', 'file' => "$workloads/agent_fires.php",
-            'line' => 6, 'condition' => $condition, 'hits' => 1000000000];
-        $command('HSET', 'bench:fires:breakpoints', 'version', '1', 'document', $document([$snapshot('$n === 8')]));
-        $command('HSET', 'bench:holds:breakpoints', 'version', '1', 'document', $document([$snapshot('$n === 0')]));
-        foreach (['fires' => '$n === 8', 'holds' => '$n === 0'] as $name => $condition) {
-            $configs["file-$name"] = "$folder/file-$name.json";
-            file_put_contents($configs["file-$name"], $document([$snapshot($condition)]));
-            touch($configs["file-$name"], time() - 10);
+        $snapshot = fn(string $condition) => ['breakpoints' => [['type' => 'snapshot', 'id' => 'total',
+            'file' => "$workloads/agent_fires.php", 'line' => 6, 'condition' => $condition, 'hits' => 1000000000]]];
+        $documents = ['quiet' => (string) file_get_contents("$folder/ten.json"),
+            'fires' => json_encode($snapshot('$n === 8')), 'holds' => json_encode($snapshot('$n === 0'))];
+        $configs = [];
+        foreach ($clients as $client => $extensions) {
+            foreach ($documents as $name => $document) {
+                $prefix = "bench:$client:$name:";
+                $command('HSET', "{$prefix}breakpoints", 'version', '1', 'document', $document);
+                $configs["$client-$name"] = "$folder/$client-$name.json";
+                file_put_contents($configs["$client-$name"], json_encode(['redis' => ['port' => $port,
+                    'prefix' => $prefix, 'client' => $client]]));
+            }
         }
+        foreach (['fires', 'holds'] as $name) {
+            $configs["file-$name"] = "$folder/file-$name.json";
+            file_put_contents($configs["file-$name"], $documents[$name]);
+        }
+        foreach ($configs as $config) {
+            touch($config, time() - 10);
+        }
+        $request = static fn(string $config, ?string $script = null) => $agentRequest($config, $script,
+            $clients[explode('-', basename($config))[0]] ?? []);
         // First requests compile, write the mirrors, and are two seconds
         // old by the measured runs (a recent mirror's signature holds a
         // hash of its content, which then leaves it: one compilation more).
         foreach ($configs as $config) {
-            $agentRequest($config);
+            $request($config);
         }
         sleep(3);
         foreach ($configs as $config) {
-            $agentRequest($config);
+            $request($config, "$workloads/agent_fires.php");
         }
         $least = static function (callable $cost): float {
             $costs = [];
@@ -123,16 +135,19 @@ function agent_redis_rows(callable $agentRequest, string $cgi, string $ext, stri
             }
             return min($costs);
         };
-        $redisRow = $least(fn() => $agentRequest($configs['quiet']) - $agentRequest(null));
-        $add('agent, per request, 10 breakpoints from Redis not reached', 'Ir', 'with less without', '-',
-            ['a' => $redisRow], null);
-        $add('agent, per request, 10 breakpoints: from Redis over from the file', 'Ir', 'Redis', 'file',
-            ['a' => $redisRow, 'b' => $fileRow, 'ratio' => $redisRow / $fileRow, 'spread' => 0.0], null);
-        $fires = static fn(string $config) => fn() => $agentRequest($config, "$workloads/agent_fires.php");
+        $names = ['redis' => 'the redis extension', 'predis' => 'Predis'];
+        foreach ($clients as $client => $extensions) {
+            $row = $least(fn() => $request($configs["$client-quiet"]) - $agentRequest(null, null, $extensions));
+            $add("agent, per request, 10 breakpoints from Redis not reached, through {$names[$client]}", 'Ir',
+                'Redis', 'file', ['a' => $row, 'b' => $fileRow, 'ratio' => $row / $fileRow, 'spread' => 0.0], null);
+        }
+        $fires = static fn(string $config) => fn() => $request($config, "$workloads/agent_fires.php");
         $add('agent, a firing snapshot: claim and record in the file', 'Ir', 'fires less holds', '-',
             ['a' => $least(fn() => $fires($configs['file-fires'])() - $fires($configs['file-holds'])())], null);
-        $add('agent, a firing snapshot: claim (INCR) and record in the stream', 'Ir', 'fires less holds', '-',
-            ['a' => $least(fn() => $fires($configs['fires'])() - $fires($configs['holds'])())], null);
+        $client = array_key_first($clients);
+        $add("agent, a firing snapshot: claim (INCR) and record in the stream, through {$names[$client]}", 'Ir',
+            'fires less holds', '-',
+            ['a' => $least(fn() => $fires($configs["$client-fires"])() - $fires($configs["$client-holds"])())], null);
     } finally {
         proc_terminate($redis, 9);
         proc_close($redis);
@@ -263,9 +278,10 @@ $cgi = agent_cgi_binary($php);
 if ($cgi === null) {
     echo "agent rows: no php-cgi beside $php, left out\n";
 } else {
-    $agentRequest = function (?string $breakpointsFile, ?string $script = null) use ($cgi, $ext, $workloads, $build): float {
+    $agentRequest = function (?string $breakpointsFile, ?string $script = null, array $extensions = [])
+        use ($cgi, $ext, $workloads, $build): float {
         $command = [$cgi, '-n', '-q', '-d', "extension_dir=$ext", '-d', 'extension=moorlantern_debugger',
-            '-d', 'zend_extension=opcache', '-d', 'opcache.enable=1'];
+            ...$extensions, '-d', 'zend_extension=opcache', '-d', 'opcache.enable=1'];
         if ($breakpointsFile !== null) {
             $command = array_merge($command, ['-d', 'auto_prepend_file=' . dirname(__DIR__) . '/agent/bootstrap.php',
                 '-d', "moorlantern_agent.config=$breakpointsFile"]);

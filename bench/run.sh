@@ -10,7 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 versions=${MLD_BENCH_PHP:-"8.2 8.4"}
 
 need=()
-for p in valgrind php8.2-xdebug wrk apache2 php8.2-cli php8.2-cgi php8.2-dev php8.2-opcache build-essential; do
+for p in valgrind php8.2-xdebug wrk apache2 php8.2-cli php8.2-cgi php8.2-dev php8.2-opcache build-essential \
+         redis-server php-nrk-predis php8.2-redis; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -36,6 +37,10 @@ build_for() {
   ln -s "$engine_extensions/opcache.so" "$dir/ext/"
   if [ -f "$engine_extensions/xdebug.so" ]; then
     ln -s "$engine_extensions/xdebug.so" "$dir/ext/"
+  fi
+  # The agent's Redis rows: the redis extension (and igbinary, which it needs) where the engine has it.
+  if [ -f "$engine_extensions/redis.so" ] && [ -f "$engine_extensions/igbinary.so" ]; then
+    ln -s "$engine_extensions/redis.so" "$engine_extensions/igbinary.so" "$dir/ext/"
   fi
 }
 

@@ -18,7 +18,7 @@ fleet_servers('redis');
 source root HOME/app
 set logpoint paid at page.php:5 in Redis at 127.0.0.1:PORT
 set snapshot once at page.php:5 in Redis at 127.0.0.1:PORT
-every worker of both servers had the breakpoints within a second (and a request)
+every worker of both servers had the breakpoints a second after they were placed: yes
 18 of 18 racing requests answered
 snapshot captured 1 time(s) across 6 workers of 2 servers
 its locals: {"total":100,"server":"server%d"}, watch: {"count($order)":2}
