@@ -28,6 +28,9 @@ processes in the stream: every worker
 logpoint paid page.php:5: placed before line 5 in top-level code; ALL hits, ALL fired; last seen TIME
 snapshot once page.php:5: placed before line 5 in top-level code; %d hits, %d fired; last seen TIME; captured 1 time, no longer registered
 processes in the status: every worker
+ctl tail --count 2:
+log TIME [INFO] HOME/app/page.php:5 total 100 on server%d (paid, request %s)
+log TIME [INFO] HOME/app/page.php:5 total 100 on server%d (paid, request %s)
 removed 1 breakpoint(s)
 removed everywhere a second later: yes
 status logs: nothing

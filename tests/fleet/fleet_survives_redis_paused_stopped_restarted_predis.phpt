@@ -29,6 +29,7 @@ paused: every request fired the logpoint it had: yes; worst time within the time
 stopped: every request fired the logpoint it had: yes; worst time within the timeouts and a margin: yes
 dropped and reported: %d while paused (%d requests), %d while stopped (%d requests)
 dropped results reported once Redis answered: after the pause all, after the restart all
+ctl status: host HOST: N results and N status lines dropped while Redis was away or refused them (last reported TIME)
 results in the stream since the restart: yes
 status log says Redis was away: yes, and back: yes
 no password or warning in it: yes
