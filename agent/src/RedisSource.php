@@ -88,7 +88,8 @@ final class RedisSource
         }
         $name = hash('xxh128', Agent::FORM . "\0redis\0" . $local['name'] . "\0$signature\0"
             . ini_get(Agent::WHITELIST_SETTING));
-        $file = dirname($mirror) . "/redis-$name.php";
+        // Named as the file mode names its compiled files: ConfigSource::leaveOut() writes it again by its name.
+        $file = dirname($mirror) . "/$name.php";
         set_error_handler(static fn(): bool => true);
         ob_start();
         try {

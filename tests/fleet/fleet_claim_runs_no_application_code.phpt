@@ -35,10 +35,14 @@ foreach (TestRedis::clients() as $client) {
     $docroot = $fleet->servers[0]->docroot;
     file_put_contents("$docroot/app.php", $page);
     $redis->command('HSET', Fleet::PREFIX . 'breakpoints', 'version', '1', 'document', json_encode(['breakpoints' => [
-        ['type' => 'snapshot', 'id' => 'total', 'file' => "$docroot/app.php", 'line' => 11, 'hits' => 3]]]));
+        ['type' => 'snapshot', 'id' => 'total', 'file' => "$docroot/app.php", 'line' => 11, 'hits' => 3],
+        // Placed past moorlantern-ctl, which would have refused it.
+        ['type' => 'logpoint', 'id' => 'bad', 'file' => "$docroot/app.php", 'line' => 11, 'format' => 'x',
+         'condition' => '$order = []']]]));
     $bodies = array_column($fleet->getAll(['0:/app.php', '0:/app.php']), 0);
     echo 'Redis up: ', implode(' ', array_unique($bodies)), "\n";
     echo 'captured: ', count($redis->results(Fleet::PREFIX)), "\n";
+    echo preg_replace('/^\S+ /m', '', $fleet->statusLogs());
     // Nothing listens on the port any more: each claim is refused at once.
     $redis->stop();
     $bodies = array_column($fleet->getAll(['0:/app.php', '0:/app.php']), 0);
@@ -50,5 +54,6 @@ foreach (TestRedis::clients() as $client) {
 %A-- %s
 Redis up: {"calls":[],"last":true}
 captured: 2
+rejected: logpoint "bad" at app.php:11 not registered: the condition "$order = []": Condition contains invalid operations
 Redis refusing: {"calls":[],"last":true}
 server's log clean
