@@ -4,7 +4,8 @@ declare(strict_types=1);
 namespace Moorlantern\Agent\Dev;
 
 /**
- * Runs the agent's tests, the .phpt files of the repository's tests/agent/,
+ * Runs the agent's tests, the .phpt files of the repository's tests/agent/
+ * and tests/fleet/ (the Redis mode's, skipped without redis-server),
  * with the engine's run-tests.php and the extension loaded, under the PHP
  * that runs this:
  *
@@ -13,14 +14,15 @@ namespace Moorlantern\Agent\Dev;
  *     php dev/run-tests.php [ARGUMENTS]
  *
  * Arguments go to run-tests.php: its options, and tests or folders to run in
- * place of tests/agent/.
+ * place of tests/agent/ and tests/fleet/.
  *
  * The extension is $MLD_EXTENSION (the path of a moorlantern_debugger.so)
  * when that is set, else the build of `phpize && ./configure && make` at the
  * top of the repository (modules/moorlantern_debugger.so), else the one
  * installed in the engine's extension folder. It is loaded from a folder of
- * its own, with the engine's opcache.so and apcu.so beside it for the tests
- * that need them (a test whose extension is missing is skipped).
+ * its own, with the engine's opcache.so, apcu.so, redis.so and igbinary.so
+ * beside it for the tests that need them (a test whose extension is missing
+ * is skipped).
  *
  * run-tests.php is $MLD_RUN_TESTS when that is set, else the one that the
  * engine's development files put beside its extensions (Debian's php8.2-dev:
@@ -44,7 +46,7 @@ final class SuiteRunner
             return 2;
         }
         if (!array_filter($arguments, static fn(string $argument) => !str_starts_with($argument, '-') && file_exists($argument))) {
-            $arguments[] = "$root/tests/agent";
+            array_push($arguments, "$root/tests/agent", "$root/tests/fleet");
         }
         $extensions = self::extensionFolder($module);
         try {
@@ -85,13 +87,13 @@ final class SuiteRunner
         return null;
     }
 
-    /** A fresh folder with the extension and, from the engine's own, the opcode cache and APCu. */
+    /** A fresh folder with the extension and, from the engine's own, the opcode cache, APCu and the redis extension. */
     private static function extensionFolder(string $module): string
     {
         $folder = sys_get_temp_dir() . '/mld_agent_tests_' . getmypid() . '_' . bin2hex(random_bytes(3));
         mkdir($folder, 0755);
         symlink($module, "$folder/" . self::MODULE);
-        foreach (['opcache.so', 'apcu.so'] as $extension) {
+        foreach (['opcache.so', 'apcu.so', 'redis.so', 'igbinary.so'] as $extension) {
             if (is_file(PHP_EXTENSION_DIR . "/$extension")) {
                 symlink(PHP_EXTENSION_DIR . "/$extension", "$folder/$extension");
             }

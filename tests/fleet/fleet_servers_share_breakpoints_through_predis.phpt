@@ -1,6 +1,7 @@
 --TEST--
 Fleet through Predis: two servers share breakpoints, one capture of a one-shot snapshot, results and status in one Redis
 --EXTENSIONS--
+opcache
 moorlantern_debugger
 --SKIPIF--
 <?php
