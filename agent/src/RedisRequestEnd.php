@@ -74,7 +74,8 @@ final class RedisRequestEnd
             }
         }
         $commands = [];
-        foreach ($records->lines() as $line) {
+        // One record a line: JSON has no raw newline.
+        foreach (array_filter(explode("\n", $records->lines())) as $line) {
             $commands[] = ['XADD', $this->options->key('results'), 'MAXLEN', '~', (string) $this->options->resultsMaxLength,
                 '*', ...self::fields($line)];
         }

@@ -56,25 +56,20 @@ final class ResultRecords
 
     public function appendTo(string $sink): void
     {
-        LockedFile::append($sink, implode('', $this->lines()));
+        LockedFile::append($sink, $this->lines());
     }
 
-    /**
-     * The records as the results file has them, one JSON line each (with
-     * its newline): the snapshots, then the log messages.
-     *
-     * @return list<string>
-     */
-    public function lines(): array
+    /** The records, each a line: the snapshots, then the messages. */
+    public function lines(): string
     {
-        $lines = [];
+        $lines = '';
         foreach ($this->snapshots as [$breakpoint, $snapshot, $time]) {
             $record = ['type' => self::SNAPSHOT, 'id' => $snapshot['id'], 'time' => self::time($snapshot, $time)]
                 + $this->origin() + ['file' => $breakpoint->file, 'line' => $breakpoint->line];
-            $lines[] = self::fitted($record, $snapshot, $this->limits);
+            $lines .= self::fitted($record, $snapshot, $this->limits);
         }
         foreach ($this->messages as $message) {
-            $lines[] = self::line(['type' => self::LOG] + $message);
+            $lines .= self::line(['type' => self::LOG] + $message);
         }
         return $lines;
     }
