@@ -27,6 +27,7 @@ stopped: %d requests, %d fired the logpoint, worst %f ms, %d over 100 ms
 restarted: %d requests, %d fired the logpoint, worst %f ms, %d over 100 ms
 paused: every request fired the logpoint it had: yes; worst time within the timeouts and a margin: yes
 stopped: every request fired the logpoint it had: yes; worst time within the timeouts and a margin: yes
+connections tried while paused: %d in %f s, by 6 workers: at most one a second each: yes
 dropped and reported: %d while paused (%d requests), %d while stopped (%d requests)
 dropped results reported once Redis answered: after the pause all, after the restart all
 ctl status: host HOST: N results and N status lines dropped while Redis was away or refused them (last reported TIME)
