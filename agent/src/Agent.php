@@ -36,7 +36,7 @@ final class Agent
 {
     public const SETTING = 'moorlantern_agent.config';
     /** Changes with the form of the compiled files (ConfigSource). */
-    public const FORM = 'moorlantern_agent:4';
+    public const FORM = 'moorlantern_agent:5';
     /** The extension's setting that decides which statements it accepts, and so which breakpoints it refuses. */
     public const WHITELIST_SETTING = 'moorlantern_debugger.function_whitelist';
     /** The agent's classes, each in src/NAME.php (autoload.php and loadClasses() use this list). */
@@ -53,6 +53,18 @@ final class Agent
     /** What the end of a request needs when nothing fired: its status line alone. */
     private const STATUS_CLASSES = ['RequestLifecycle', 'Config', 'StateFile', 'StatusLog', 'StatusFolder', 'StatusReport',
         'LockedFile', 'FileError', 'OperatorLog'];
+    /**
+     * What flushDue() needs, loaded before the flush is set: it runs from a
+     * trigger call inside the application's code, where a require could
+     * meet autoloaders or a "file" stream wrapper of the application's.
+     */
+    private const FLUSH_CLASSES = ['ResultRecords', 'Serializer', 'Limits', 'SecretValues', 'Breakpoint', 'BreakpointType',
+        'Config', 'ConfigError', 'RequestLifecycle'];
+    /** Seconds between the flushes of a long unit (or request), unless the breakpoints file says "flushSeconds". */
+    public const FLUSH_SECONDS = 2.0;
+    /** A worker writes its results and its status line at most this often, unless this many records wait. */
+    private const UNIT_WRITE_SECONDS = 1.0;
+    private const HELD_RECORDS = 1000;
 
     /** What $collected keeps: a snapshot, a logpoint's message. */
     public const FIRED_SNAPSHOT = 'snapshot';
@@ -64,6 +76,28 @@ final class Agent
     private static array $unfinished = [];
     /** @var list<string> warnings raised while the agent's handler was set */
     private static array $warnings = [];
+    /** The breakpoints file of this process's agent, once started with the extension loaded: what unitDone() checks. */
+    private static ?string $startedPath = null;
+    /** The name of the compiled file met last (null: the breakpoints file could not be looked at). */
+    private static ?string $compiledName = null;
+    private static bool $shutdownRegistered = false;
+    private static bool $allLoaded = false;
+    /** The flush is set, with these seconds (null: not set). */
+    private static ?float $flushSeconds = null;
+    /**
+     * The units ended since the last status line: their counts by the
+     * extension's "kind:id", the extension's status at the end of the latest
+     * one, and the entries of registrations that ended before (by status
+     * key), not written yet.
+     *
+     * @var array<string, list<int>>
+     */
+    private static array $unitCounts = [];
+    private static ?array $unitStates = null;
+    /** @var array<string, array> */
+    private static array $carried = [];
+    private static float $statusWritten = 0.0;
+    private static float $resultsWritten = 0.0;
 
     /**
      * What the breakpoints fired with, kept as the callbacks received it:
@@ -74,7 +108,20 @@ final class Agent
     public array $collected = [];
     /** @var list<string> keys of breakpoints the extension refused in this request */
     public array $refused = [];
+    /**
+     * The units of work ended (unitDone()) whose records lead $collected:
+     * how many records each has, how the results name it, its id. $grouped
+     * records are in them; $unitId is the id of the unit under way once a
+     * flush wrote some of its records.
+     *
+     * @var list<array{int, string, ?string}>
+     */
+    public array $units = [];
+    public int $grouped = 0;
+    public ?string $unitId = null;
     private ?CaptureClaims $claims = null;
+    /** The breakpoints file's objects, for flushDue(): built from the compiled file when a flush first needs them. */
+    private ?Config $config = null;
 
     /**
      * @param array $compiled what ConfigSource::compile() made of the breakpoints file
@@ -108,35 +155,56 @@ final class Agent
                     'the moorlantern_debugger extension is not loaded; no breakpoints registered');
                 return null;
             }
-            $compiled = self::compiled($path, $looked, $compiledNow);
-            if ($compiled === null) {
-                if ($looked) {
-                    self::coldPath();
-                    ConfigSource::unreadable($path); // said once per process and second at most
-                }
-                return null;
-            }
-            if (isset($compiled['error'])) {
-                return null; // said when it was compiled
-            }
-            $request = new self($path, $compiled, $looked, $compiledNow);
-            if ($compiled['entries'] === []) {
-                return $request; // nothing to register, nothing to write at the end
-            }
-            self::$current = $request;
-            $request->register();
-            if (self::$unfinished === []) {
-                // Runs after the application's own shutdown functions,
-                // which may still reach breakpoints.
-                register_shutdown_function(self::class . '::afterApplication');
-            }
-            self::$unfinished[spl_object_id($request)] = $request;
-            return $request;
+            self::$startedPath = $path;
+            return self::startWith($path, self::compiled($path, $looked, $compiledNow), $looked, $compiledNow);
         } catch (\Throwable $e) {
             self::coldPath();
             RequestLifecycle::reportStartFailure($path, $e);
             return null;
         }
+    }
+
+    /**
+     * start() with the compiled file in hand; $register false when the
+     * extension has its entries registered already (a unit ended and kept
+     * them).
+     */
+    private static function startWith(string $path, ?array $compiled, bool $looked, bool $compiledNow,
+        bool $register = true): ?self
+    {
+        self::$compiledName = $compiled['name'] ?? null;
+        if ($compiled === null) {
+            if ($looked) {
+                self::coldPath();
+                ConfigSource::unreadable($path); // said once per process and second at most
+            }
+            return null;
+        }
+        if (isset($compiled['error'])) {
+            return null; // said when it was compiled
+        }
+        $request = new self($path, $compiled, $looked, $compiledNow);
+        if ($compiled['entries'] === []) {
+            return $request; // nothing to register, nothing to write at the end
+        }
+        self::$current = $request;
+        if ($register) {
+            $request->register();
+        }
+        if (!self::$shutdownRegistered) {
+            // Runs after the application's own shutdown functions,
+            // which may still reach breakpoints.
+            register_shutdown_function(self::class . '::afterApplication');
+            self::$shutdownRegistered = true;
+        }
+        self::$unfinished[spl_object_id($request)] = $request;
+        // A worker's long request is in the CLI: the flush is set from its
+        // start. Elsewhere a request sets it only once it shows itself a
+        // worker (unitDone()): the others need not load its classes.
+        if (self::$flushSeconds !== null || PHP_SAPI === 'cli') {
+            $request->setFlush();
+        }
+        return $request;
     }
 
     /**
@@ -149,16 +217,35 @@ final class Agent
     public static function compiled(string $path, ?bool &$looked = null, ?bool &$compiledNow = null): ?array
     {
         $compiledNow = false;
+        $name = self::compiledName($path, $looked);
+        return $name === null ? null : self::compiledFile($path, $name, $compiledNow);
+    }
+
+    /** The name of the compiled file for the signatures the extension gives now; null when the file cannot be looked at. */
+    private static function compiledName(string $path, ?bool &$looked): ?string
+    {
         $signature = moorlantern_debugger_file_signature($path, $looked);
         if ($signature === false) {
             return null;
         }
         // The folder too: a chmod of it may let others write the file.
         $folder = dirname($path);
-        $base = "$folder/" . pathinfo($path, PATHINFO_FILENAME);
-        $name = hash('xxh128', self::FORM . "\0$signature\0" . moorlantern_debugger_file_signature($folder)
-            . "\0" . moorlantern_debugger_file_signature("$base.claims.jsonl") . "\0" . ini_get(self::WHITELIST_SETTING));
-        $file = "$base.cache.d/$name.php";
+        return hash('xxh128', self::FORM . "\0$signature\0" . moorlantern_debugger_file_signature($folder)
+            . "\0" . moorlantern_debugger_file_signature(self::base($path) . '.claims.jsonl') . "\0"
+            . ini_get(self::WHITELIST_SETTING));
+    }
+
+    /** The breakpoints file's path without ".json". */
+    private static function base(string $path): string
+    {
+        return dirname($path) . '/' . pathinfo($path, PATHINFO_FILENAME);
+    }
+
+    /** The compiled file of that name, written first when there is none (or it is not one of this agent's). */
+    private static function compiledFile(string $path, string $name, ?bool &$compiledNow): array
+    {
+        $compiledNow = false;
+        $file = self::base($path) . ".cache.d/$name.php";
         // Nothing of a file that is not the agent's (a text without "<?php",
         // say) may reach the output.
         set_error_handler(self::class . '::noteWarning');
@@ -285,6 +372,255 @@ final class Agent
         foreach (self::$unfinished as $request) {
             $request->finish();
         }
+        if (self::$carried !== [] && self::$startedPath !== null) {
+            // A worker's breakpoints, removed since, whose counts wait.
+            self::coldPath();
+            RequestLifecycle::appendStatus(self::$startedPath, self::takeCarried(), []);
+        }
+    }
+
+    /**
+     * The end of a unit of work in a long-running request (a job of a queue
+     * worker, a request of a worker-mode server): call it after each one.
+     * What the unit collected is written (within a second, several units
+     * in one write), the breakpoints file is looked at as at request start,
+     * and the extension begins the next unit: its budgets, counts and
+     * snapshots start afresh, and a changed list is registered. Does
+     * nothing when the agent was not started or the extension has no units.
+     */
+    public static function unitDone(): void
+    {
+        if (self::$startedPath === null || !function_exists('moorlantern_debugger_end_unit')) {
+            return;
+        }
+        try {
+            self::endUnit(self::$startedPath);
+        } catch (\Throwable) {
+            // The worker goes on; the next unit looks again.
+        }
+        self::$warnings = [];
+    }
+
+    private static function endUnit(string $path): void
+    {
+        self::coldPath();
+        $request = self::$current;
+        $name = self::compiledName($path, $looked);
+        $next = null;
+        $changed = $name !== self::$compiledName;
+        if ($changed) {
+            $next = $name === null ? null : self::compiledFile($path, $name, $compiledNow);
+        }
+        $entries = is_array($next) && !isset($next['error']) ? $next['entries'] : [];
+        // An edit that leaves the list as it was (a claim of a snapshot not
+        // used up yet, say) keeps the registered breakpoints.
+        $keep = !$changed || $request === null || $entries === $request->compiled['entries'];
+        set_error_handler(self::class . '::noteWarning');
+        try {
+            $unit = moorlantern_debugger_end_unit($keep);
+        } finally {
+            restore_error_handler();
+        }
+        if (!is_array($unit)) {
+            return; // called while a breakpoint fires: nothing changed
+        }
+        $now = microtime(true);
+        if ($request !== null) {
+            $request->closeUnit();
+            self::countUnit(is_array($unit['status'] ?? null) ? $unit['status'] : []);
+            if ($changed || $request->collected !== [] && ($now - self::$resultsWritten >= self::UNIT_WRITE_SECONDS
+                || count($request->collected) >= self::HELD_RECORDS)) {
+                self::$resultsWritten = $now;
+                $request->writeCollected();
+            }
+            if ($changed) {
+                self::carry($request);
+                unset(self::$unfinished[spl_object_id($request)]);
+                self::$current = null;
+            }
+        }
+        if ($now - self::$statusWritten >= self::UNIT_WRITE_SECONDS) {
+            self::$statusWritten = $now;
+            self::writeUnitStatus($path);
+        }
+        if ($changed) {
+            $started = self::startWith($path, $next, $looked ?? false, $compiledNow ?? false, !$keep || $request === null);
+            if ($keep && $request !== null && $started !== null) {
+                $started->refused = $request->refused; // the same entries, refused as before
+            }
+        }
+        if (self::$flushSeconds === null && self::$current !== null) {
+            self::$current->setFlush();
+        }
+    }
+
+    /** The records of the unit that ended are its own: how the results name it, with an id of its own. */
+    private function closeUnit(): void
+    {
+        $count = count($this->collected);
+        if ($count > $this->grouped) {
+            $this->units[] = [$count - $this->grouped, RequestLifecycle::requestName(), $this->unitId];
+            $this->grouped = $count;
+        }
+        $this->unitId = null;
+    }
+
+    /** Results and claims of the units so far, written and let go. */
+    private function writeCollected(): void
+    {
+        (new RequestLifecycle($this))->writeCollected();
+        $this->released();
+        $this->claims = null;
+    }
+
+    /** What was collected is written: nothing of it stays. */
+    private function released(): void
+    {
+        $this->collected = [];
+        $this->units = [];
+        $this->grouped = 0;
+    }
+
+    /**
+     * Sets the extension's time-based flush for this request (flushDue()),
+     * its classes loaded first; again when the breakpoints file asks for
+     * other seconds.
+     */
+    private function setFlush(): void
+    {
+        $seconds = (float) ($this->compiled['flushSeconds'] ?? self::FLUSH_SECONDS);
+        if ($seconds === self::$flushSeconds || !function_exists('moorlantern_debugger_set_flush')
+            || !function_exists('moorlantern_debugger_append_file')) {
+            return;
+        }
+        self::load(self::FLUSH_CLASSES);
+        if (moorlantern_debugger_set_flush(self::class . '::flushDue', $seconds)) {
+            self::$flushSeconds = $seconds;
+        }
+    }
+
+    /**
+     * The extension's flush, from a trigger call some seconds after a
+     * breakpoint fired: what was collected so far goes to the results file
+     * with plain system calls (no stream wrapper runs) and is let go. Runs
+     * inside the application's code, as a firing does: it loads no class
+     * and throws nothing. The claims and the status wait for the next
+     * unitDone() or the request's end; records that cannot be written now
+     * wait too.
+     */
+    public static function flushDue(): void
+    {
+        $request = self::$current;
+        if ($request === null || $request->collected === []) {
+            return;
+        }
+        try {
+            $request->config ??= Config::fromArray($request->path, $request->compiled['config']);
+            $lines = ResultRecords::ofRequest($request, $request->config);
+            if (moorlantern_debugger_append_file($request->config->sink, $lines)) {
+                $request->released();
+            }
+        } catch (\Throwable) {
+            // Written at the next unitDone() or the request's end.
+        }
+    }
+
+    /** Adds the counts of the unit that ended, by the extension's "kind:id". */
+    private static function countUnit(array $status): void
+    {
+        self::$unitStates = $status;
+        foreach ($status as $entry) {
+            if (($entry['hits'] ?? 0) > 0) {
+                $key = ($entry['kind'] ?? '') . ':' . ($entry['id'] ?? '');
+                $counts = self::$unitCounts[$key] ?? array_fill(0, count(StatusFolder::COUNTS), 0);
+                foreach (StatusFolder::COUNTS as $i => $count) {
+                    $counts[$i] += (int) ($entry[$count] ?? 0);
+                }
+                self::$unitCounts[$key] = $counts;
+            }
+        }
+    }
+
+    /**
+     * The status entries of the request's breakpoints: their states at the
+     * end of the latest unit (or now, given $status), the counts of all
+     * units since the last status line, and what earlier registrations left;
+     * all of it let go.
+     *
+     * @param array|null $status the extension's status now (at the request's end)
+     * @return array<string, array>
+     */
+    public static function statusEntries(?self $request, ?array $status = null): array
+    {
+        if ($status !== null) {
+            self::countUnit($status);
+        }
+        if ($request !== null) {
+            self::carry($request);
+        }
+        return self::takeCarried();
+    }
+
+    /** The units' counts and states become entries of their status keys, for a later line. */
+    private static function carry(self $request): void
+    {
+        if (self::$unitStates !== null) {
+            $entries = StatusReport::entries(self::$unitStates, $request->registeredStatusKeys()) ?? [];
+            $statusKeys = $request->compiled['statusKeys'];
+            foreach (self::$unitStates as $entry) {
+                $key = ($entry['kind'] ?? '') . ':' . ($entry['id'] ?? '');
+                if (isset($statusKeys[$key], $entries[$statusKeys[$key]])) {
+                    unset($entries[$statusKeys[$key]]['n']);
+                    if (isset(self::$unitCounts[$key])) {
+                        $entries[$statusKeys[$key]]['n'] = self::$unitCounts[$key];
+                    }
+                }
+            }
+            self::$carried = StatusReport::merged(self::$carried, $entries);
+        }
+        self::$unitCounts = [];
+        self::$unitStates = null;
+    }
+
+    /** @return array<string, array> */
+    private static function takeCarried(): array
+    {
+        $carried = self::$carried;
+        self::$carried = [];
+        return $carried;
+    }
+
+    /** The status line of the units since the last one. */
+    private static function writeUnitStatus(string $path): void
+    {
+        $request = self::$current;
+        if ($request === null && self::$carried === []) {
+            return;
+        }
+        $entries = self::statusEntries($request);
+        if ($entries !== []) {
+            RequestLifecycle::appendStatus($path, $entries,
+                $request === null ? [] : array_values($request->compiled['statusKeys']));
+        }
+    }
+
+    /**
+     * The status keys (Breakpoint::statusKey()) of the breakpoints the
+     * extension took in this request, by key.
+     *
+     * @return array<string, string>
+     */
+    public function registeredStatusKeys(): array
+    {
+        $statusKeys = $this->compiled['statusKeys'];
+        $registered = [];
+        $refused = array_flip($this->refused);
+        foreach ($this->compiled['keys'] as $key) {
+            if (!isset($refused[$key])) {
+                $registered[$key] = $statusKeys[$key];
+            }
+        }
+        return $registered;
     }
 
     /**
@@ -298,7 +634,8 @@ final class Agent
             self::$current = null;
         }
         unset(self::$unfinished[spl_object_id($this)]);
-        if (!$this->collected && !$this->looked && $this->nothingReached()) {
+        if (!$this->collected && !$this->looked && self::$unitStates === null && self::$carried === []
+            && $this->nothingReached()) {
             return;
         }
         if ($this->collected || $this->claims !== null) {
@@ -339,7 +676,10 @@ final class Agent
      */
     public static function coldPath(): void
     {
-        self::load(self::CLASSES);
+        if (!self::$allLoaded) {
+            self::load(self::CLASSES);
+            self::$allLoaded = true;
+        }
     }
 
     /** @param list<string> $names classes of the agent, loaded from their files unless they are already */

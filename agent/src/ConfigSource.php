@@ -98,7 +98,7 @@ final class ConfigSource
         $claims = CaptureClaims::beside($path);
         $usedUp = $claims->usedUp($config->breakpoints);
         $data += ['entries' => [], 'keys' => [], 'snapshots' => [], 'claims' => $claims->path, 'statusKeys' => [],
-            'config' => json_decode((string) $text, true)];
+            'flushSeconds' => $config->flushSeconds, 'config' => json_decode((string) $text, true)];
         foreach ($config->breakpoints as $breakpoint) {
             $data['statusKeys'][$breakpoint->key()] = $breakpoint->statusKey();
         }

@@ -27,10 +27,53 @@ final class ResultRecords
     private array $snapshots = [];
     /** @var list<array> log messages as the logpoints' callbacks received them */
     private array $messages = [];
-    private ?string $requestId = null;
 
-    public function __construct(private readonly string $request, private readonly Limits $limits)
+    public function __construct(private readonly string $request, private readonly Limits $limits,
+        private ?string $requestId = null)
     {
+    }
+
+    /**
+     * The lines of what the request collected (Agent::$collected): of each
+     * unit of work that ended (Agent::unitDone()) with the unit's name and
+     * id, then of the unit under way (the request itself, when it has no
+     * units), whose id is kept for the rest of its records.
+     */
+    public static function ofRequest(Agent $request, Config $config): string
+    {
+        $snapshots = [];
+        foreach ($config->breakpoints as $breakpoint) {
+            if ($breakpoint->type === BreakpointType::Snapshot) {
+                $snapshots[$breakpoint->id] = $breakpoint;
+            }
+        }
+        $units = $request->units;
+        $rest = count($request->collected) - $request->grouped;
+        if ($rest > 0) {
+            $units[] = [$rest, RequestLifecycle::requestName(), $request->unitId ??= self::newId()];
+        }
+        $lines = '';
+        $i = 0;
+        foreach ($units as [$count, $name, $id]) {
+            $results = new self($name, $config->limits, $id);
+            for ($end = $i + $count; $i < $end; $i++) {
+                $kept = $request->collected[$i];
+                if ($kept[0] === Agent::FIRED_SNAPSHOT) {
+                    if (isset($snapshots[$kept[1]])) {
+                        $results->keepSnapshot($snapshots[$kept[1]], $kept[2], $kept[3]);
+                    }
+                } elseif (is_string($kept[1])) {
+                    $results->addMessage($kept[1], $kept[2], $kept[3], $kept[4]);
+                }
+            }
+            $lines .= $results->lines();
+        }
+        return $lines;
+    }
+
+    public static function newId(): string
+    {
+        return bin2hex(random_bytes(8));
     }
 
     /** A logpoint's message, kept as it arrives; it is written with the rest at the end. */
@@ -54,7 +97,8 @@ final class ResultRecords
         $this->snapshots[] = [$breakpoint, $snapshot, $time];
     }
 
-    public function appendTo(string $sink): void
+    /** The records, each a line: the snapshots, then the messages. */
+    public function lines(): string
     {
         $lines = '';
         foreach ($this->snapshots as [$breakpoint, $snapshot, $time]) {
@@ -65,7 +109,7 @@ final class ResultRecords
         foreach ($this->messages as $message) {
             $lines .= self::line(['type' => self::LOG] + $message);
         }
-        LockedFile::append($sink, $lines);
+        return $lines;
     }
 
     /**
@@ -102,7 +146,7 @@ final class ResultRecords
     /** @return array{pid: int, requestId: string, request: string} */
     private function origin(): array
     {
-        $this->requestId ??= bin2hex(random_bytes(8));
+        $this->requestId ??= self::newId();
         return ['pid' => getmypid(), 'requestId' => $this->requestId, 'request' => $this->request];
     }
 
