@@ -15,14 +15,14 @@ if test "$PHP_MOORLANTERN_DEBUGGER" != "no"; then
     src/moorlantern_debugger.cpp
     src/core/core_module.cpp src/core/array_keys.cpp src/core/request_tables.cpp
     src/core/request_accounting.cpp src/core/file_signature.cpp src/core/injected_breakpoints.cpp src/core/shared_placements.cpp
-    src/core/cache_invalidation.cpp src/core/process_memo.cpp src/core/capture_claims.cpp src/core/message_containment.cpp src/core/memory_limit.cpp
+    src/core/cache_invalidation.cpp src/core/process_memo.cpp src/core/capture_claims.cpp src/core/plain_files.cpp src/core/message_containment.cpp src/core/memory_limit.cpp
     src/statement/statement_module.cpp src/statement/statement_parser.cpp
     src/statement/statement_validator.cpp src/statement/verdict_cache.cpp src/statement/call_arguments.cpp
     src/statement/function_whitelist.cpp src/statement/call_guards.cpp
     src/statement/statement_form.cpp src/statement/direct_evaluation.cpp
     src/statement/read_evaluation.cpp src/statement/safe_reads.cpp
     src/statement/safe_operators.cpp src/statement/scope_evaluation.cpp
-    src/breakpoint/breakpoint_registration.cpp src/breakpoint/trigger_gate.cpp
+    src/breakpoint/breakpoint_registration.cpp src/breakpoint/trigger_gate.cpp src/breakpoint/work_units.cpp
     src/breakpoint/budget_settings.cpp src/breakpoint/breakpoint_status.cpp
     src/ast/injection_hook.cpp
     src/snapshot/snapshot_registry.cpp src/snapshot/snapshot_capture.cpp

@@ -61,6 +61,7 @@ static PHP_RINIT_FUNCTION(moorlantern_debugger) noexcept
  * breakpoints, whose values may run destructors, after them. */
 static PHP_RSHUTDOWN_FUNCTION(moorlantern_debugger) noexcept
 {
+	breakpoint_request_shutdown();
 	statement_request_shutdown();
 	ast_request_shutdown();
 	core_request_shutdown();
@@ -88,20 +89,62 @@ ZEND_FUNCTION(moorlantern_debugger_version)
 }
 
 /* Both kinds' breakpoints of this request, snapshots first. */
-ZEND_FUNCTION(moorlantern_debugger_breakpoint_status)
+static void list_breakpoint_statuses(zval *list)
 {
-	/* Arguments are ignored, like those of the listing functions. */
 	HashTable *snapshots = MLDG_SNAPSHOT(snapshots_by_id);
 	HashTable *logpoints = MLDG_LOGPOINT(logpoints_by_id);
 	if (snapshots == nullptr || logpoints == nullptr) {
-		RETURN_EMPTY_ARRAY(); /* after this module's request end */
+		ZVAL_EMPTY_ARRAY(list); /* after this module's request end */
+		return;
 	}
-	array_init_size(return_value, zend_hash_num_elements(snapshots) + zend_hash_num_elements(logpoints));
-	const size_t memory_before = open_memory_limit_for_agent_call();
+	array_init_size(list, zend_hash_num_elements(snapshots) + zend_hash_num_elements(logpoints));
 	count_skipped_calls();
-	add_breakpoint_statuses(return_value, snapshots, "snapshot");
-	add_breakpoint_statuses(return_value, logpoints, "logpoint");
+	add_breakpoint_statuses(list, snapshots, "snapshot");
+	add_breakpoint_statuses(list, logpoints, "logpoint");
+}
+
+ZEND_FUNCTION(moorlantern_debugger_breakpoint_status)
+{
+	/* Arguments are ignored, like those of the listing functions. */
+	const size_t memory_before = open_memory_limit_for_agent_call();
+	list_breakpoint_statuses(return_value);
 	close_memory_limit_after_agent_call(memory_before);
+}
+
+/* Ends a unit of work and begins the next: what the unit collected, and
+ * its breakpoints' status, are handed over and released; each snapshot may
+ * fire again and the budgets start again. Not while a breakpoint fires:
+ * its record, or one it collected, may be in use. */
+ZEND_FUNCTION(moorlantern_debugger_end_unit)
+{
+	bool keep_breakpoints = true;
+	ZEND_PARSE_PARAMETERS_START(0, 1)
+		Z_PARAM_OPTIONAL
+		Z_PARAM_BOOL(keep_breakpoints)
+	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
+	if (MLDG_SNAPSHOT(snapshots_by_id) == nullptr || MLDG_LOGPOINT(logpoints_by_id) == nullptr) {
+		php_error_docref(nullptr, E_WARNING, "A unit of work can only end while the request runs.");
+		RETURN_FALSE;
+	}
+	if (MLDG_BREAKPOINT(firing)) {
+		php_error_docref(nullptr, E_WARNING, "A unit of work cannot end while a breakpoint fires.");
+		RETURN_FALSE;
+	}
+	const size_t memory_before = open_memory_limit_for_agent_call();
+	zval entry;
+	array_init_size(return_value, 3);
+	list_collected_snapshots(&entry);
+	add_assoc_zval_ex(return_value, ZEND_STRL("snapshots"), &entry);
+	list_collected_messages(&entry);
+	add_assoc_zval_ex(return_value, ZEND_STRL("messages"), &entry);
+	list_breakpoint_statuses(&entry);
+	add_assoc_zval_ex(return_value, ZEND_STRL("status"), &entry);
+	const size_t memory_after = zend_memory_usage(0);
+	const uint64_t handed_over =
+		memory_held_for_unit() + (memory_after > memory_before ? memory_after - memory_before : 0);
+	snapshots_end_unit(keep_breakpoints);
+	logpoints_end_unit(keep_breakpoints);
+	end_unit_of_work(keep_breakpoints, handed_over);
 }
 
 /* Many breakpoints in one call, each entry as the single functions take
@@ -167,7 +210,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_breakpoints)
 			break; /* an error handler of the caller's threw */
 		}
 	} ZEND_HASH_FOREACH_END();
-	close_memory_limit_after_agent_call(memory_before);
+	close_memory_limit_after_registration(memory_before);
 }
 
 /* How many trigger calls this request made so far: 0 tells an agent that

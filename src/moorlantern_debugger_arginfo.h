@@ -1,5 +1,5 @@
 /* This is a generated file, edit the .stub.php file instead.
- * Stub hash: e878b5eb1c8e88ad2b218bab7a7f22d08b24d739 */
+ * Stub hash: 9522d65fee6169f26acf70b1c8d5cb1fe0f01537 */
 
 ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_version, 0, 0, IS_STRING, 0)
 	ZEND_ARG_VARIADIC_TYPE_INFO(0, ignored, IS_MIXED, 0)
@@ -68,6 +68,20 @@ ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_moorlantern_debugger_file_signat
 	ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, lookNow, _IS_BOOL, 0, "false")
 ZEND_END_ARG_INFO()
 
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_MASK_EX(arginfo_moorlantern_debugger_end_unit, 0, 0, MAY_BE_ARRAY|MAY_BE_FALSE)
+	ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, keepBreakpoints, _IS_BOOL, 0, "true")
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_set_flush, 0, 1, _IS_BOOL, 0)
+	ZEND_ARG_TYPE_INFO(0, callback, IS_CALLABLE, 1)
+	ZEND_ARG_TYPE_INFO_WITH_DEFAULT_VALUE(0, seconds, IS_DOUBLE, 0, "2.0")
+ZEND_END_ARG_INFO()
+
+ZEND_BEGIN_ARG_WITH_RETURN_TYPE_INFO_EX(arginfo_moorlantern_debugger_append_file, 0, 2, _IS_BOOL, 0)
+	ZEND_ARG_TYPE_INFO(0, path, IS_STRING, 0)
+	ZEND_ARG_TYPE_INFO(0, data, IS_STRING, 0)
+ZEND_END_ARG_INFO()
+
 
 ZEND_FUNCTION(moorlantern_debugger_version);
 ZEND_FUNCTION(moorlantern_debugger_snapshot);
@@ -83,6 +97,9 @@ ZEND_FUNCTION(moorlantern_debugger_first_in_process);
 ZEND_FUNCTION(moorlantern_debugger_claim_capture);
 ZEND_FUNCTION(moorlantern_debugger_valid_statement);
 ZEND_FUNCTION(moorlantern_debugger_file_signature);
+ZEND_FUNCTION(moorlantern_debugger_end_unit);
+ZEND_FUNCTION(moorlantern_debugger_set_flush);
+ZEND_FUNCTION(moorlantern_debugger_append_file);
 
 
 static const zend_function_entry ext_functions[] = {
@@ -100,5 +117,8 @@ static const zend_function_entry ext_functions[] = {
 	ZEND_FE(moorlantern_debugger_claim_capture, arginfo_moorlantern_debugger_claim_capture)
 	ZEND_FE(moorlantern_debugger_valid_statement, arginfo_moorlantern_debugger_valid_statement)
 	ZEND_FE(moorlantern_debugger_file_signature, arginfo_moorlantern_debugger_file_signature)
+	ZEND_FE(moorlantern_debugger_end_unit, arginfo_moorlantern_debugger_end_unit)
+	ZEND_FE(moorlantern_debugger_set_flush, arginfo_moorlantern_debugger_set_flush)
+	ZEND_FE(moorlantern_debugger_append_file, arginfo_moorlantern_debugger_append_file)
 	ZEND_FE_END
 };

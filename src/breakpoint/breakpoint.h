@@ -21,17 +21,19 @@ struct breakpoint_counts {
 enum skip_reason : uint8_t { SKIPPED_BY_TIME, SKIPPED_BY_MEMORY, SKIPPED_BY_FIRING };
 
 struct mld_breakpoint_globals {
-	double time_spent;              /* seconds spent in trigger calls this request */
-	uint64_t memory_used;           /* bytes of engine memory growth charged to breakpoints */
-	uint64_t memory_held_for_agent; /* bytes of the registrations and listings made for the agent */
-	uint64_t raise_due_at;          /* held bytes at which the memory_limit raise changes next */
-	uint64_t max_memory;            /* memory budget of a request, bytes */
-	double max_time;                /* the max_time setting, milliseconds */
-	double max_time_seconds;        /* the same in seconds, as the gate compares it */
-	double max_time_percentage;     /* the max_time_percentage setting */
-	bool firing;                    /* a breakpoint is firing: triggers do nothing */
-	bool time_budget_known;         /* time_budget_seconds is current: see over_time_budget() */
-	double time_budget_seconds;     /* time_budget() as of request figures time_budget_version */
+	double time_spent;                      /* seconds spent in trigger calls this request */
+	uint64_t memory_used;                   /* bytes of engine memory growth charged to breakpoints */
+	uint64_t memory_held_for_agent;         /* bytes of the registrations and listings made for the agent */
+	uint64_t memory_held_for_registrations; /* the registrations' part of it, which a unit of work keeps */
+	uint64_t memory_handed_over;            /* the part that the last unit of work handed over */
+	uint64_t raise_due_at;                  /* held bytes at which the memory_limit raise changes next */
+	uint64_t max_memory;                    /* memory budget of a request, bytes */
+	double max_time;                        /* the max_time setting, milliseconds */
+	double max_time_seconds;                /* the same in seconds, as the gate compares it */
+	double max_time_percentage;             /* the max_time_percentage setting */
+	bool firing;                            /* a breakpoint is firing: triggers do nothing */
+	bool time_budget_known;                 /* time_budget_seconds is current: see over_time_budget() */
+	double time_budget_seconds;             /* time_budget() as of request figures time_budget_version */
 	uint64_t time_budget_version;
 	/* the run of skipped calls not yet added to their breakpoint's counts:
 	 * see count_skipped_calls() */
@@ -39,6 +41,12 @@ struct mld_breakpoint_globals {
 	HashTable *skipped_records;
 	zend_long skipped_count;
 	zend_long calls_reached; /* trigger calls made in this request, whatever became of them */
+	/* the time-based flush: see moorlantern_debugger_set_flush() */
+	zval flush_callback; /* IS_UNDEF when there is none */
+	double flush_seconds;
+	double flush_due_at;  /* while flush_pending */
+	bool flush_pending;   /* a breakpoint fired since the last flush */
+	bool request_running; /* between this module's request start and end */
 };
 #define MLDG_BREAKPOINT(v) MLD_G(breakpoint.v)
 
@@ -47,6 +55,7 @@ void breakpoint_module_shutdown();
 void breakpoint_paths_module_init();
 void breakpoint_paths_module_shutdown();
 void breakpoint_request_init();
+void breakpoint_request_shutdown();
 
 /* The kinds, as placement keys name them. */
 static const char SNAPSHOT_KIND = 's';
@@ -92,6 +101,11 @@ zend_string *take_breakpoint_id(zend_string *given);
 zend_result accept_statements(breakpoint_record *record, zend_string *condition, HashTable *expressions,
                               HashTable *into);
 void file_breakpoint(HashTable *by_id, HashTable *by_file, breakpoint_record *record);
+/* Between units of work: see moorlantern_debugger_end_unit(). */
+void drop_replaced_breakpoints(HashTable *by_id);
+void reset_breakpoint_counts(HashTable *by_id);
+uint64_t memory_held_for_unit();
+void end_unit_of_work(bool keep_breakpoints, uint64_t memory_handed_over);
 bool finish_registration(breakpoint_path *path, const breakpoint_record *registered);
 /* An entry of a list of breakpoints registered at once, named in warnings
  * by its key in the list. */
@@ -118,5 +132,8 @@ size_t open_memory_limit_for_agent_call();
 void count_skipped_calls();
 void add_breakpoint_statuses(zval *list, HashTable *by_id, const char *kind);
 void close_memory_limit_after_agent_call(size_t memory_before);
+void close_memory_limit_after_registration(size_t memory_before);
+/* The time-based flush, run from the trigger calls once it is due. */
+void run_flush_if_due(double now);
 
 #endif

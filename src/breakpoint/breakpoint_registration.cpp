@@ -417,3 +417,26 @@ bool listed_line(const listed_breakpoint *listed, zend_long *line)
 	*line = Z_LVAL_P(value);
 	return true;
 }
+
+/* Records that a registration of the same id replaced (see
+ * file_breakpoint()) go once nothing can be firing: at the end of a unit
+ * of work, so that a long request that registers its list again and again
+ * does not keep them all. */
+void drop_replaced_breakpoints(HashTable *by_id)
+{
+	zend_ulong index;
+	zend_string *id;
+	ZEND_HASH_FOREACH_KEY(by_id, index, id) {
+		if (id == nullptr) {
+			zend_hash_index_del(by_id, index); /* deleting the current entry is safe */
+		}
+	} ZEND_HASH_FOREACH_END();
+}
+
+void reset_breakpoint_counts(HashTable *by_id)
+{
+	void *record;
+	ZEND_HASH_FOREACH_PTR(by_id, record) {
+		static_cast<breakpoint_record *>(record)->counts = breakpoint_counts{};
+	} ZEND_HASH_FOREACH_END();
+}

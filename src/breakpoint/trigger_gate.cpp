@@ -105,11 +105,38 @@ void breakpoint_request_init()
 	MLDG_BREAKPOINT(skipped_records) = nullptr;
 	MLDG_BREAKPOINT(skipped_run) = 0;
 	MLDG_BREAKPOINT(calls_reached) = 0;
+	MLDG_BREAKPOINT(memory_held_for_registrations) = 0;
+	MLDG_BREAKPOINT(memory_handed_over) = 0;
+	ZVAL_UNDEF(&MLDG_BREAKPOINT(flush_callback));
+	MLDG_BREAKPOINT(flush_pending) = false;
+	MLDG_BREAKPOINT(request_running) = true;
 }
 
-static void charge_time(double started)
+/* The flush callback goes at request end, before the breakpoints' records. */
+void breakpoint_request_shutdown()
 {
-	MLDG_BREAKPOINT(time_spent) = (current_time() + MLDG_BREAKPOINT(time_spent)) - started;
+	zval_ptr_dtor(&MLDG_BREAKPOINT(flush_callback));
+	ZVAL_UNDEF(&MLDG_BREAKPOINT(flush_callback));
+	MLDG_BREAKPOINT(flush_pending) = false;
+	MLDG_BREAKPOINT(request_running) = false;
+}
+
+/* Returns the time it read. */
+static double charge_time(double started)
+{
+	const double now = current_time();
+	MLDG_BREAKPOINT(time_spent) = (now + MLDG_BREAKPOINT(time_spent)) - started;
+	return now;
+}
+
+/* The first firing since the last flush makes one due, when the request
+ * has a flush. */
+static void note_firing_for_flush(double fired_at)
+{
+	if (Z_TYPE(MLDG_BREAKPOINT(flush_callback)) != IS_UNDEF && !MLDG_BREAKPOINT(flush_pending)) {
+		MLDG_BREAKPOINT(flush_pending) = true;
+		MLDG_BREAKPOINT(flush_due_at) = fired_at + MLDG_BREAKPOINT(flush_seconds);
+	}
 }
 
 /* What is left of both budgets, for the guards of the calls that the
@@ -191,6 +218,9 @@ void pass_trigger_gate(zend_execute_data *execute_data, zval *return_value, Hash
 	}
 	if (record == nullptr) {
 		MLDG_BREAKPOINT(calls_reached)++;
+	}
+	if (UNEXPECTED(MLDG_BREAKPOINT(flush_pending))) {
+		run_flush_if_due(current_time());
 	}
 	if (UNEXPECTED(over_time_budget())) {
 		count_skipped_call(execute_data, records, fired_test, SKIPPED_BY_TIME);
@@ -284,7 +314,7 @@ void pass_trigger_gate(zend_execute_data *execute_data, zval *return_value, Hash
 	discard_exception();
 	MLDG_BREAKPOINT(firing) = false;
 
-	charge_time(started);
+	const double ended = charge_time(started);
 	if (!met && !limit_opened) {
 		RETURN_FALSE;
 	}
@@ -302,6 +332,8 @@ void pass_trigger_gate(zend_execute_data *execute_data, zval *return_value, Hash
 	if (!met) {
 		RETURN_FALSE;
 	}
+	note_firing_for_flush(started);
+	run_flush_if_due(ended);
 	RETURN_TRUE;
 }
 
@@ -324,4 +356,15 @@ void close_memory_limit_after_agent_call(size_t memory_before)
 	}
 	const uint64_t held = MLDG_BREAKPOINT(memory_used) + MLDG_BREAKPOINT(memory_held_for_agent);
 	MLDG_BREAKPOINT(raise_due_at) = close_memory_limit_after_firing(held);
+}
+
+/* A registration's memory is held for as long as its breakpoints are, also
+ * past the end of a unit of work. */
+void close_memory_limit_after_registration(size_t memory_before)
+{
+	const size_t memory_after = zend_memory_usage(0);
+	if (memory_after > memory_before) {
+		MLDG_BREAKPOINT(memory_held_for_registrations) += memory_after - memory_before;
+	}
+	close_memory_limit_after_agent_call(memory_before);
 }

@@ -2,7 +2,8 @@
  * in a hot loop they are what a breakpoint costs while it does not fire.
  * A call whose breakpoint is not registered (code the opcode cache kept
  * from before) costs a lookup; one past the time setting, once a run of
- * skipped calls is under way, a comparison. The rest is
+ * skipped calls is under way, a comparison (and, for a few seconds after
+ * a firing, while a flush is pending, a look at the clock). The rest is
  * pass_trigger_gate()'s. Include after module_globals.h. */
 #ifndef MOORLANTERN_DEBUGGER_TRIGGER_GATE_H
 #define MOORLANTERN_DEBUGGER_TRIGGER_GATE_H
@@ -43,6 +44,9 @@ static inline void run_trigger_gate(zend_execute_data *execute_data, zval *retur
 	/* Past the time setting, the budget is spent whatever the average
 	 * request: the budget is never more than the setting. */
 	if (UNEXPECTED(MLDG_BREAKPOINT(time_spent) > MLDG_BREAKPOINT(max_time_seconds))) {
+		if (UNEXPECTED(MLDG_BREAKPOINT(flush_pending))) {
+			run_flush_if_due(current_time());
+		}
 		count_skipped_call(execute_data, records, fired_test, SKIPPED_BY_TIME);
 		RETURN_FALSE;
 	}

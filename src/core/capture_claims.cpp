@@ -9,40 +9,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 enum claim_verdict : zend_long { CLAIM_GRANTED, CLAIM_USED_UP, CLAIM_BUSY, CLAIM_UNAVAILABLE };
 
 static const long lock_wait_nanoseconds = 5 * 1000 * 1000;
-static const long lock_retry_nanoseconds = 250 * 1000;
-
-static long elapsed_nanoseconds(const timespec &since)
-{
-	timespec now;
-	clock_gettime(CLOCK_MONOTONIC, &now);
-	return (now.tv_sec - since.tv_sec) * 1000000000L + (now.tv_nsec - since.tv_nsec);
-}
-
-static claim_verdict try_lock(int descriptor)
-{
-	timespec started;
-	clock_gettime(CLOCK_MONOTONIC, &started);
-	while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-		if (errno != EWOULDBLOCK && errno != EINTR) {
-			return CLAIM_UNAVAILABLE;
-		}
-		if (elapsed_nanoseconds(started) >= lock_wait_nanoseconds) {
-			return CLAIM_BUSY;
-		}
-		const timespec pause = {0, lock_retry_nanoseconds};
-		nanosleep(&pause, nullptr);
-	}
-	return CLAIM_GRANTED;
-}
 
 /* How often prefix occurs in the file; -1 when it cannot be read. */
 static zend_long count_occurrences(int descriptor, zend_string *prefix)
@@ -79,25 +52,6 @@ static zend_long count_occurrences(int descriptor, zend_string *prefix)
 	return count;
 }
 
-static bool append_all(int descriptor, const char *bytes, size_t length)
-{
-	if (lseek(descriptor, 0, SEEK_END) < 0) {
-		return false;
-	}
-	while (length > 0) {
-		const ssize_t written = write(descriptor, bytes, length);
-		if (written < 0 && errno == EINTR) {
-			continue;
-		}
-		if (written <= 0) {
-			return false;
-		}
-		bytes += written;
-		length -= static_cast<size_t>(written);
-	}
-	return true;
-}
-
 /* [verdict, count]: verdict 0 granted, 1 used up, 2 busy, 3 unavailable;
  * count the captures counted, the granted one included. */
 static claim_verdict claim_in_file(const char *path, zend_string *prefix, zend_string *line, zend_long hits,
@@ -108,7 +62,10 @@ static claim_verdict claim_in_file(const char *path, zend_string *prefix, zend_s
 	if (descriptor < 0) {
 		return CLAIM_UNAVAILABLE;
 	}
-	claim_verdict verdict = try_lock(descriptor);
+	const plain_lock lock = lock_plain_file(descriptor, lock_wait_nanoseconds);
+	claim_verdict verdict = lock == plain_lock::taken ? CLAIM_GRANTED
+		: lock == plain_lock::busy                ? CLAIM_BUSY
+							  : CLAIM_UNAVAILABLE;
 	if (verdict == CLAIM_GRANTED) {
 		const zend_long found = count_occurrences(descriptor, prefix);
 		if (found < 0) {
@@ -121,7 +78,7 @@ static claim_verdict claim_in_file(const char *path, zend_string *prefix, zend_s
 			const zend_long lines = (recorded > found ? recorded - found : 0) + 1;
 			bool written = true;
 			for (zend_long i = 0; i < lines && written; i++) {
-				written = append_all(descriptor, ZSTR_VAL(line), ZSTR_LEN(line));
+				written = append_to_plain_file(descriptor, ZSTR_VAL(line), ZSTR_LEN(line));
 			}
 			*count = found + lines;
 			verdict = written ? CLAIM_GRANTED : CLAIM_UNAVAILABLE;

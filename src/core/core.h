@@ -108,6 +108,11 @@ void cache_invalidation_module_shutdown();
 void file_signature_module_init();
 void file_signature_module_shutdown();
 
+/* Files reached with plain system calls (plain_files.cpp). */
+enum class plain_lock { taken, busy, failed };
+plain_lock lock_plain_file(int descriptor, long wait_nanoseconds);
+bool append_to_plain_file(int descriptor, const char *bytes, size_t length);
+
 /* Request accounting: the process-wide sum of request durations (less the
  * time spent in breakpoints) and the number of finished requests. */
 void reset_request_accounting();

@@ -22,6 +22,8 @@ struct mld_logpoint_globals {
 void logpoints_request_init();
 bool add_listed_logpoint(zend_execute_data *execute_data, const listed_breakpoint *listed, zval *default_callback);
 void logpoints_request_shutdown();
+void list_collected_messages(zval *list);
+void logpoints_end_unit(bool keep_breakpoints);
 
 /* A run of the template as written, or the placeholder of an expression. */
 struct template_piece {

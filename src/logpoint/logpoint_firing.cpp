@@ -257,19 +257,25 @@ ZEND_FUNCTION(moorlantern_debugger_logpoint)
 	run_trigger_gate(execute_data, return_value, MLDG_LOGPOINT(logpoints_by_id), false, fire_logpoint);
 }
 
-ZEND_FUNCTION(moorlantern_debugger_list_logpoints)
+/* The collected messages, as a list of message arrays. */
+void list_collected_messages(zval *list)
 {
-	/* Arguments are ignored on purpose. */
-	array_init(return_value);
+	array_init(list);
 	if (MLDG_LOGPOINT(collected_messages) == nullptr) {
 		return; /* after this module's request end */
 	}
-	const size_t memory_before = open_memory_limit_for_agent_call();
 	void *message;
 	ZEND_HASH_FOREACH_PTR(MLDG_LOGPOINT(collected_messages), message) {
 		zval array;
 		message_to_array(&array, static_cast<message_record *>(message));
-		add_next_index_zval(return_value, &array);
+		add_next_index_zval(list, &array);
 	} ZEND_HASH_FOREACH_END();
+}
+
+ZEND_FUNCTION(moorlantern_debugger_list_logpoints)
+{
+	/* Arguments are ignored on purpose. */
+	const size_t memory_before = open_memory_limit_for_agent_call();
+	list_collected_messages(return_value);
 	close_memory_limit_after_agent_call(memory_before);
 }

@@ -31,6 +31,22 @@ void logpoints_request_shutdown()
 	free_request_table(&MLDG_LOGPOINT(logpoints_by_id));
 }
 
+/* The end of a unit of work (moorlantern_debugger_end_unit()): the
+ * collected messages were listed and go, and the counts start again; or
+ * every logpoint is removed. */
+void logpoints_end_unit(bool keep_breakpoints)
+{
+	zend_hash_clean(MLDG_LOGPOINT(collected_messages));
+	HashTable *by_id = MLDG_LOGPOINT(logpoints_by_id);
+	if (!keep_breakpoints) {
+		zend_hash_clean(MLDG_LOGPOINT(logpoints_by_file));
+		zend_hash_clean(by_id);
+		return;
+	}
+	drop_replaced_breakpoints(by_id);
+	reset_breakpoint_counts(by_id);
+}
+
 static void destroy_logpoint(logpoint_record *logpoint)
 {
 	release_breakpoint_fields(&logpoint->breakpoint);
@@ -124,7 +140,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_logpoint)
 	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
 	const size_t memory_before = open_memory_limit_for_agent_call();
 	RETVAL_BOOL(add_logpoint(execute_data, filename, line, level, format, options, nullptr));
-	close_memory_limit_after_agent_call(memory_before);
+	close_memory_limit_after_registration(memory_before);
 }
 
 /* A logpoint of a list registered at once: the entry holds its file, line,

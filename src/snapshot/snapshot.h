@@ -47,6 +47,8 @@ void snapshot_module_init(int module_type, int module_number);
 void snapshots_request_init();
 bool add_listed_snapshot(zend_execute_data *execute_data, const listed_breakpoint *listed, zval *default_callback);
 void snapshots_request_shutdown();
+void list_collected_snapshots(zval *list);
+void snapshots_end_unit(bool keep_breakpoints);
 
 struct snapshot_record {
 	breakpoint_record breakpoint;

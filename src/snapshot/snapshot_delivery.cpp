@@ -53,21 +53,28 @@ void deliver_snapshot(snapshot_record *snapshot)
 	                        "Error running snapshot callback.");
 }
 
-ZEND_FUNCTION(moorlantern_debugger_list_snapshots)
+/* The collected snapshots, as a list of snapshot arrays. */
+void list_collected_snapshots(zval *list)
 {
-	/* Arguments are ignored on purpose. */
 	HashTable *collected = MLDG_SNAPSHOT(collected_snapshots);
 	if (collected == nullptr || zend_hash_num_elements(collected) == 0) {
-		RETURN_EMPTY_ARRAY(); /* none, or after this module's request end */
+		ZVAL_EMPTY_ARRAY(list); /* none, or after this module's request end */
+		return;
 	}
-	const size_t memory_before = open_memory_limit_for_agent_call();
-	HashTable *list = new_list(return_value, zend_hash_num_elements(collected));
+	HashTable *entries = new_list(list, zend_hash_num_elements(collected));
 	void *snapshot;
-	ZEND_HASH_FILL_PACKED(list) {
+	ZEND_HASH_FILL_PACKED(entries) {
 		ZEND_HASH_FOREACH_PTR(collected, snapshot) {
 			snapshot_to_array(__fill_val, static_cast<snapshot_record *>(snapshot));
 			ZEND_HASH_FILL_NEXT();
 		} ZEND_HASH_FOREACH_END();
 	} ZEND_HASH_FILL_END();
+}
+
+ZEND_FUNCTION(moorlantern_debugger_list_snapshots)
+{
+	/* Arguments are ignored on purpose. */
+	const size_t memory_before = open_memory_limit_for_agent_call();
+	list_collected_snapshots(return_value);
 	close_memory_limit_after_agent_call(memory_before);
 }

@@ -28,6 +28,41 @@ void snapshots_request_shutdown()
 	free_request_table(&MLDG_SNAPSHOT(snapshots_by_id));
 }
 
+/* What a snapshot captured goes, and it may fire again. The values are
+ * copies that hold nothing of the application: releasing them runs no
+ * code of its. */
+static void rearm_snapshot(snapshot_record *snapshot)
+{
+	snapshot->fired = false;
+	snapshot->timestamp = 0.0;
+	zval_ptr_dtor(&snapshot->evaluated_expressions);
+	ZVAL_EMPTY_ARRAY(&snapshot->evaluated_expressions);
+	zval_ptr_dtor(&snapshot->stackframes);
+	ZVAL_EMPTY_ARRAY(&snapshot->stackframes);
+	zval_ptr_dtor(&snapshot->expression_errors);
+	ZVAL_UNDEF(&snapshot->expression_errors);
+}
+
+/* The end of a unit of work (moorlantern_debugger_end_unit()): the
+ * collected snapshots were listed and go; every snapshot may fire again,
+ * or all are removed. */
+void snapshots_end_unit(bool keep_breakpoints)
+{
+	zend_hash_clean(MLDG_SNAPSHOT(collected_snapshots));
+	HashTable *by_id = MLDG_SNAPSHOT(snapshots_by_id);
+	if (!keep_breakpoints) {
+		zend_hash_clean(MLDG_SNAPSHOT(snapshots_by_file));
+		zend_hash_clean(by_id);
+		return;
+	}
+	drop_replaced_breakpoints(by_id);
+	reset_breakpoint_counts(by_id);
+	void *snapshot;
+	ZEND_HASH_FOREACH_PTR(by_id, snapshot) {
+		rearm_snapshot(static_cast<snapshot_record *>(snapshot));
+	} ZEND_HASH_FOREACH_END();
+}
+
 static snapshot_record *new_snapshot()
 {
 	snapshot_record *snapshot = static_cast<snapshot_record *>(ecalloc(1, sizeof(snapshot_record)));
@@ -112,7 +147,7 @@ ZEND_FUNCTION(moorlantern_debugger_add_snapshot)
 	ZEND_PARSE_PARAMETERS_END_EX(RETURN_FALSE);
 	const size_t memory_before = open_memory_limit_for_agent_call();
 	RETVAL_BOOL(add_snapshot(execute_data, filename, line, options, nullptr));
-	close_memory_limit_after_agent_call(memory_before);
+	close_memory_limit_after_registration(memory_before);
 }
 
 /* A snapshot of a list registered at once: the entry holds its file and

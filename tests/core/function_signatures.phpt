@@ -1,5 +1,5 @@
 --TEST--
-The fourteen functions with their argument information
+The seventeen functions with their argument information
 --EXTENSIONS--
 moorlantern_debugger
 --FILE--
@@ -31,3 +31,6 @@ moorlantern_debugger_first_in_process(string $key): bool, 1 required
 moorlantern_debugger_claim_capture(string $path, string $prefix, string $line, int $hits, int $recorded = 0): array, 4 required
 moorlantern_debugger_valid_statement(string $statement): bool, 1 required
 moorlantern_debugger_file_signature(string $path, mixed $taken = null (by reference), bool $lookNow = false): string|false, 1 required
+moorlantern_debugger_end_unit(bool $keepBreakpoints = true): array|false, 0 required
+moorlantern_debugger_set_flush(?callable $callback, float $seconds = 2): bool, 1 required
+moorlantern_debugger_append_file(string $path, string $data): bool, 2 required
