@@ -444,7 +444,8 @@ final class Agent
             self::writeUnitStatus($path);
         }
         if ($changed) {
-            $started = self::startWith($path, $next, $looked ?? false, $compiledNow ?? false, !$keep || $request === null);
+            // A change met is a look that found something new.
+            $started = self::startWith($path, $next, true, $compiledNow ?? false, !$keep || $request === null);
             if ($keep && $request !== null && $started !== null) {
                 $started->refused = $request->refused; // the same entries, refused as before
             }
