@@ -65,6 +65,8 @@ final class Agent
     /** A worker writes its results and its status line at most this often, unless this many records wait. */
     private const UNIT_WRITE_SECONDS = 1.0;
     private const HELD_RECORDS = 1000;
+    /** Snapshots are larger: this many are written at once. */
+    private const HELD_SNAPSHOTS = 20;
 
     /** What $collected keeps: a snapshot, a logpoint's message. */
     public const FIRED_SNAPSHOT = 'snapshot';
@@ -80,6 +82,9 @@ final class Agent
     private static ?string $startedPath = null;
     /** The name of the compiled file met last (null: the breakpoints file could not be looked at). */
     private static ?string $compiledName = null;
+    /** The signatures compiledName() hashed last, and their name. */
+    private static ?string $namedSignatures = null;
+    private static string $signaturesName = '';
     private static bool $shutdownRegistered = false;
     private static bool $allLoaded = false;
     /** The flush is set, with these seconds (null: not set). */
@@ -120,8 +125,9 @@ final class Agent
     public int $grouped = 0;
     public ?string $unitId = null;
     private ?CaptureClaims $claims = null;
-    /** The breakpoints file's objects, for flushDue(): built from the compiled file when a flush first needs them. */
     private ?Config $config = null;
+    /** Snapshots among $collected: a worker writes them sooner than messages. */
+    private int $heldSnapshots = 0;
 
     /**
      * @param array $compiled what ConfigSource::compile() made of the breakpoints file
@@ -229,10 +235,14 @@ final class Agent
             return null;
         }
         // The folder too: a chmod of it may let others write the file.
-        $folder = dirname($path);
-        return hash('xxh128', self::FORM . "\0$signature\0" . moorlantern_debugger_file_signature($folder)
-            . "\0" . moorlantern_debugger_file_signature(self::base($path) . '.claims.jsonl') . "\0"
-            . ini_get(self::WHITELIST_SETTING));
+        $signatures = "$signature\0" . moorlantern_debugger_file_signature(dirname($path)) . "\0"
+            . moorlantern_debugger_file_signature(self::base($path) . '.claims.jsonl') . "\0" . ini_get(self::WHITELIST_SETTING);
+        // A worker asks after every unit: the same signatures, the same name.
+        if ($signatures !== self::$namedSignatures) {
+            self::$namedSignatures = $signatures;
+            self::$signaturesName = hash('xxh128', self::FORM . "\0$signatures");
+        }
+        return self::$signaturesName;
     }
 
     /** The breakpoints file's path without ".json". */
@@ -346,6 +356,7 @@ final class Agent
             $request->claims ??= new CaptureClaims($request->compiled['claims']);
             if ($request->claims->claimDefinition(...$definition)[0] === CaptureClaim::Granted) {
                 $request->collected[] = [self::FIRED_SNAPSHOT, $snapshot['id'], $snapshot, $time];
+                $request->heldSnapshots++;
             }
         } catch (\Throwable) {
             // The capture is lost; the application goes on.
@@ -429,7 +440,7 @@ final class Agent
             $request->closeUnit();
             self::countUnit(is_array($unit['status'] ?? null) ? $unit['status'] : []);
             if ($changed || $request->collected !== [] && ($now - self::$resultsWritten >= self::UNIT_WRITE_SECONDS
-                || count($request->collected) >= self::HELD_RECORDS)) {
+                || count($request->collected) >= self::HELD_RECORDS || $request->heldSnapshots >= self::HELD_SNAPSHOTS)) {
                 self::$resultsWritten = $now;
                 $request->writeCollected();
             }
@@ -480,6 +491,7 @@ final class Agent
         $this->collected = [];
         $this->units = [];
         $this->grouped = 0;
+        $this->heldSnapshots = 0;
     }
 
     /**
@@ -516,14 +528,19 @@ final class Agent
             return;
         }
         try {
-            $request->config ??= Config::fromArray($request->path, $request->compiled['config']);
-            $lines = ResultRecords::ofRequest($request, $request->config);
-            if (moorlantern_debugger_append_file($request->config->sink, $lines)) {
+            $config = $request->config();
+            if (moorlantern_debugger_append_file($config->sink, ResultRecords::ofRequest($request, $config))) {
                 $request->released();
             }
         } catch (\Throwable) {
             // Written at the next unitDone() or the request's end.
         }
+    }
+
+    /** The breakpoints file's objects, as the compiled file has them: built once per version of it. */
+    public function config(): Config
+    {
+        return $this->config ??= Config::fromArray($this->path, $this->compiled['config']);
     }
 
     /** Adds the counts of the unit that ended, by the extension's "kind:id". */

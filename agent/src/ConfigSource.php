@@ -52,12 +52,6 @@ final class ConfigSource
         return Config::fromArray($path, $compiled['config']);
     }
 
-    /** The breakpoints file as the compiled file has it: built only when a request needs its objects. */
-    public static function config(Agent $request): Config
-    {
-        return Config::fromArray($request->path, $request->compiled['config']);
-    }
-
     public static function cacheFolder(string $path): string
     {
         return Config::beside($path, 'cache.d');

@@ -29,7 +29,7 @@ final class RequestLifecycle
     /** The breakpoints file's objects, built the first time something needs them. */
     private function config(): Config
     {
-        return $this->config ??= ConfigSource::config($this->request);
+        return $this->config ??= $this->request->config();
     }
 
     /** @return array<string, Breakpoint> */
