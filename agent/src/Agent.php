@@ -31,6 +31,15 @@ namespace Moorlantern\Agent;
  * Config or Breakpoint object is built, no file opened. Everything else
  * (the file changed, a breakpoint fired, a refusal to report, the status
  * line of the second) goes to ConfigSource and RequestLifecycle.
+ *
+ * A long-running request (a queue worker, a worker-mode server) calls
+ * unitDone() after each job or request it handles: each is then a unit of
+ * work of the extension's, with budgets, hit counts and snapshots of its
+ * own, and the agent writes what the units collected within a second
+ * (results and claims), a status line a second with their counts added
+ * up, and registers the breakpoints file again when it changed. A unit, or
+ * a request, that runs long writes its results every "flushSeconds" from
+ * the extension's flush (flushDue()), with plain system calls.
  */
 final class Agent
 {

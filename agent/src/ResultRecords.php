@@ -4,16 +4,18 @@ declare(strict_types=1);
 namespace Moorlantern\Agent;
 
 /**
- * What one request appends to the results file: one JSON object per line,
- * its snapshots first, then its log messages, in a single write.
+ * What one request (or one unit of work of a worker, Agent::unitDone())
+ * appends to the results file: one JSON object per line, its snapshots
+ * first, then its log messages; a worker writes the records of several
+ * units in one write, and a flush those of part of a unit.
  *
  *     {"type": "snapshot", "id", "time", "pid", "requestId", "request", "file", "line", "snapshot"}
  *     {"type": "log", "id", "time", "pid", "requestId", "request", "level", "message", "file", "line"}
  *
  * "time" is when the breakpoint fired, as the extension stamped it; "pid"
- * the process and "requestId" a random id of the request, the same in all
- * its records, so that the records of concurrent requests can be told
- * apart. A log line has "expressionErrors" (expression key => first
+ * the process and "requestId" a random id of the request (of the unit),
+ * the same in all its records, so that the records of concurrent requests
+ * can be told apart. A log line has "expressionErrors" (expression key => first
  * message) when an expression warned or failed; a snapshot has it inside
  * "snapshot". A snapshot's line, its newline included, is never longer than
  * the limit "snapshotBytes".
