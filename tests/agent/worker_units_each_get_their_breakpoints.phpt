@@ -87,7 +87,8 @@ $counts = [];
 foreach ((new StatusFolder("$dir/breakpoints.status.d"))->read() as $key => $entry) {
     $counts[explode(' ', $key)[0]][] = $entry['n'][1];
 }
-echo "fired, as the status counts them over both versions: logpoint ", array_sum($counts['logpoint:every']),
+echo "fired, as the status counts them over both versions: logpoint ",
+    array_sum($counts['logpoint:every']) === $jobs ? 'once a job' : array_sum($counts['logpoint:every']),
     ", snapshot ", array_sum($counts['snapshot:some']), "\n";
 $lines = count(file(glob("$dir/breakpoints.status.d/*.jsonl")[0]));
 echo "status lines: ", $lines <= ceil($seconds) + 2 ? 'at most one a second' : "$lines in $seconds s", "\n";
@@ -100,5 +101,5 @@ messages as the file said when they fired: yes
 snapshots before the edit: 999 1999 2999 3999 4999
 snapshots after the edit: 5, each of a job % 1000 == 500: true, the first within a second of the edit: true
 records of a job share its request id, and no other job's: true
-fired, as the status counts them over both versions: logpoint %d, snapshot 10
+fired, as the status counts them over both versions: logpoint once a job, snapshot 10
 status lines: at most one a second
