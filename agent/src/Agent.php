@@ -413,10 +413,14 @@ final class Agent
         if (self::$startedPath === null || !function_exists('moorlantern_debugger_end_unit')) {
             return;
         }
+        // Whatever is raised meanwhile never reaches the application's handler.
+        set_error_handler(self::class . '::noteWarning');
         try {
             self::endUnit(self::$startedPath);
         } catch (\Throwable) {
             // The worker goes on; the next unit looks again.
+        } finally {
+            restore_error_handler();
         }
         self::$warnings = [];
     }
@@ -435,12 +439,7 @@ final class Agent
         // An edit that leaves the list as it was (a claim of a snapshot not
         // used up yet, say) keeps the registered breakpoints.
         $keep = !$changed || $request === null || $entries === $request->compiled['entries'];
-        set_error_handler(self::class . '::noteWarning');
-        try {
-            $unit = moorlantern_debugger_end_unit($keep);
-        } finally {
-            restore_error_handler();
-        }
+        $unit = moorlantern_debugger_end_unit($keep);
         if (!is_array($unit)) {
             return; // called while a breakpoint fires: nothing changed
         }
@@ -536,6 +535,7 @@ final class Agent
         if ($request === null || $request->collected === []) {
             return;
         }
+        set_error_handler(self::class . '::noteWarning');
         try {
             $config = $request->config();
             if (moorlantern_debugger_append_file($config->sink, ResultRecords::ofRequest($request, $config))) {
@@ -543,6 +543,9 @@ final class Agent
             }
         } catch (\Throwable) {
             // Written at the next unitDone() or the request's end.
+        } finally {
+            restore_error_handler();
+            self::$warnings = [];
         }
     }
 

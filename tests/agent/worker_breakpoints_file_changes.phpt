@@ -1,5 +1,5 @@
 --TEST--
-Agent: a worker's breakpoints follow the breakpoints file between units: removed with the file, registered again when it is back, a breakpoint new to code the worker has compiled awaits compilation; unitDone() does nothing without a started agent or without the extension's units
+Agent: a worker's breakpoints follow the breakpoints file between units: removed with the file, registered again when it is back, a breakpoint new to code the worker has compiled awaits compilation, the application's error handler hearing nothing; unitDone() does nothing without a started agent or without the extension's units
 --EXTENSIONS--
 moorlantern_debugger
 --FILE--
@@ -18,6 +18,10 @@ $again = json_encode(['sourceRoot' => dirname(WORKER_JOBS), 'breakpoints' => [$l
 // most: the worker has it look at once ("agent_look_again()").
 echo run_worker($config, '
 use Moorlantern\Agent\Agent;
+set_error_handler(function (int $level, string $message): bool {
+    echo "the application\'s error handler: $message\n";
+    return true;
+});
 $job = 0;
 $phases = [];
 $jobs = function (string $what) use (&$job, &$phases, $config): void {
