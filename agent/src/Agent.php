@@ -52,7 +52,7 @@ final class Agent
     public const CLASSES = ['Agent', 'Breakpoint', 'BreakpointType', 'CaptureClaim', 'CaptureClaims', 'Config',
         'ConfigError', 'ConfigSource', 'FileError', 'Limits', 'LockedFile', 'OperatorLog', 'RecordedState',
         'RequestLifecycle', 'ResultRecords', 'SecretValues', 'Serializer', 'StateFile', 'StatusFolder', 'StatusLog',
-        'StatusReport', 'Viewer'];
+        'StatusReport', 'Viewer', 'WorkerUnits'];
     /**
      * What a firing snapshot needs, loaded at the start when there are
      * snapshots: later, the application may have put autoloaders (or a
@@ -61,7 +61,7 @@ final class Agent
     private const FIRING_CLASSES = ['CaptureClaims', 'CaptureClaim'];
     /** What the end of a request needs when nothing fired: its status line alone. */
     private const STATUS_CLASSES = ['RequestLifecycle', 'Config', 'StateFile', 'StatusLog', 'StatusFolder', 'StatusReport',
-        'LockedFile', 'FileError', 'OperatorLog'];
+        'LockedFile', 'FileError', 'OperatorLog', 'WorkerUnits'];
     /**
      * What flushDue() needs, loaded before the flush is set: it runs from a
      * trigger call inside the application's code, where a require could
@@ -71,11 +71,6 @@ final class Agent
         'Config', 'ConfigError', 'RequestLifecycle'];
     /** Seconds between the flushes of a long unit (or request), unless the breakpoints file says "flushSeconds". */
     public const FLUSH_SECONDS = 2.0;
-    /** A worker writes its results and its status line at most this often, unless this many records wait. */
-    private const UNIT_WRITE_SECONDS = 1.0;
-    private const HELD_RECORDS = 1000;
-    /** Snapshots are larger: this many are written at once. */
-    private const HELD_SNAPSHOTS = 20;
 
     /** What $collected keeps: a snapshot, a logpoint's message. */
     public const FIRED_SNAPSHOT = 'snapshot';
@@ -87,31 +82,18 @@ final class Agent
     private static array $unfinished = [];
     /** @var list<string> warnings raised while the agent's handler was set */
     private static array $warnings = [];
-    /** The breakpoints file of this process's agent, once started with the extension loaded: what unitDone() checks. */
+    /**
+     * The breakpoints file of this request's agent, once started with the
+     * extension loaded: what unitDone() looks at. (What a worker keeps
+     * between units is WorkerUnits': a request pays for no more statics.)
+     */
     private static ?string $startedPath = null;
-    /** The name of the compiled file met last (null: the breakpoints file could not be looked at). */
-    private static ?string $compiledName = null;
-    /** The signatures compiledName() hashed last, and their name. */
-    private static ?string $namedSignatures = null;
-    private static string $signaturesName = '';
     private static bool $shutdownRegistered = false;
     private static bool $allLoaded = false;
+    /** unitDone() was called: WorkerUnits may hold counts to write. */
+    private static bool $unitsEnded = false;
     /** The flush is set, with these seconds (null: not set). */
     private static ?float $flushSeconds = null;
-    /**
-     * The units ended since the last status line: their counts by the
-     * extension's "kind:id", the extension's status at the end of the latest
-     * one, and the entries of registrations that ended before (by status
-     * key), not written yet.
-     *
-     * @var array<string, list<int>>
-     */
-    private static array $unitCounts = [];
-    private static ?array $unitStates = null;
-    /** @var array<string, array> */
-    private static array $carried = [];
-    private static float $statusWritten = 0.0;
-    private static float $resultsWritten = 0.0;
 
     /**
      * What the breakpoints fired with, kept as the callbacks received it:
@@ -136,7 +118,7 @@ final class Agent
     private ?CaptureClaims $claims = null;
     private ?Config $config = null;
     /** Snapshots among $collected: a worker writes them sooner than messages. */
-    private int $heldSnapshots = 0;
+    public int $heldSnapshots = 0;
 
     /**
      * @param array $compiled what ConfigSource::compile() made of the breakpoints file
@@ -171,7 +153,12 @@ final class Agent
                 return null;
             }
             self::$startedPath = $path;
-            return self::startWith($path, self::compiled($path, $looked, $compiledNow), $looked, $compiledNow);
+            $compiled = self::compiled($path, $looked, $compiledNow);
+            if (isset($compiled['entries']) && $compiled['entries'] === []) {
+                // Every request with an empty list: nothing to register, nothing to write at the end.
+                return new self($path, $compiled, $looked, $compiledNow);
+            }
+            return self::startWith($path, $compiled, $looked, $compiledNow);
         } catch (\Throwable $e) {
             self::coldPath();
             RequestLifecycle::reportStartFailure($path, $e);
@@ -184,10 +171,9 @@ final class Agent
      * extension has its entries registered already (a unit ended and kept
      * them).
      */
-    private static function startWith(string $path, ?array $compiled, bool $looked, bool $compiledNow,
+    public static function startWith(string $path, ?array $compiled, bool $looked, bool $compiledNow,
         bool $register = true): ?self
     {
-        self::$compiledName = $compiled['name'] ?? null;
         if ($compiled === null) {
             if ($looked) {
                 self::coldPath();
@@ -227,44 +213,28 @@ final class Agent
      * now; written first when there is none for them (ConfigSource). Null
      * when the breakpoints file cannot be looked at. $looked: the
      * breakpoints file was looked at in this call; $compiledNow: the
-     * compiled file was written in this call.
+     * compiled file was written in this call. Given $unlessNamed, the name
+     * of a compiled file the caller has, only ['name' => $unlessNamed] when
+     * the signatures still give that name.
      */
-    public static function compiled(string $path, ?bool &$looked = null, ?bool &$compiledNow = null): ?array
+    public static function compiled(string $path, ?bool &$looked = null, ?bool &$compiledNow = null,
+        ?string $unlessNamed = null): ?array
     {
+        // Every request comes here: one function, no calls of the agent's own.
         $compiledNow = false;
-        $name = self::compiledName($path, $looked);
-        return $name === null ? null : self::compiledFile($path, $name, $compiledNow);
-    }
-
-    /** The name of the compiled file for the signatures the extension gives now; null when the file cannot be looked at. */
-    private static function compiledName(string $path, ?bool &$looked): ?string
-    {
         $signature = moorlantern_debugger_file_signature($path, $looked);
         if ($signature === false) {
             return null;
         }
         // The folder too: a chmod of it may let others write the file.
-        $signatures = "$signature\0" . moorlantern_debugger_file_signature(dirname($path)) . "\0"
-            . moorlantern_debugger_file_signature(self::base($path) . '.claims.jsonl') . "\0" . ini_get(self::WHITELIST_SETTING);
-        // A worker asks after every unit: the same signatures, the same name.
-        if ($signatures !== self::$namedSignatures) {
-            self::$namedSignatures = $signatures;
-            self::$signaturesName = hash('xxh128', self::FORM . "\0$signatures");
+        $folder = dirname($path);
+        $base = "$folder/" . pathinfo($path, PATHINFO_FILENAME);
+        $name = hash('xxh128', self::FORM . "\0$signature\0" . moorlantern_debugger_file_signature($folder)
+            . "\0" . moorlantern_debugger_file_signature("$base.claims.jsonl") . "\0" . ini_get(self::WHITELIST_SETTING));
+        if ($name === $unlessNamed) {
+            return ['name' => $name]; // a worker's unit that met no change
         }
-        return self::$signaturesName;
-    }
-
-    /** The breakpoints file's path without ".json". */
-    private static function base(string $path): string
-    {
-        return dirname($path) . '/' . pathinfo($path, PATHINFO_FILENAME);
-    }
-
-    /** The compiled file of that name, written first when there is none (or it is not one of this agent's). */
-    private static function compiledFile(string $path, string $name, ?bool &$compiledNow): array
-    {
-        $compiledNow = false;
-        $file = self::base($path) . ".cache.d/$name.php";
+        $file = "$base.cache.d/$name.php";
         // Nothing of a file that is not the agent's (a text without "<?php",
         // say) may reach the output.
         set_error_handler(self::class . '::noteWarning');
@@ -392,10 +362,8 @@ final class Agent
         foreach (self::$unfinished as $request) {
             $request->finish();
         }
-        if (self::$carried !== [] && self::$startedPath !== null) {
-            // A worker's breakpoints, removed since, whose counts wait.
-            self::coldPath();
-            RequestLifecycle::appendStatus(self::$startedPath, self::takeCarried(), []);
+        if (self::$unitsEnded && self::$startedPath !== null) {
+            WorkerUnits::finish(self::$startedPath); // a worker's breakpoints removed since, whose counts wait
         }
     }
 
@@ -416,7 +384,9 @@ final class Agent
         // Whatever is raised meanwhile never reaches the application's handler.
         set_error_handler(self::class . '::noteWarning');
         try {
-            self::endUnit(self::$startedPath);
+            self::coldPath();
+            self::$unitsEnded = true;
+            WorkerUnits::end(self::$startedPath);
         } catch (\Throwable) {
             // The worker goes on; the next unit looks again.
         } finally {
@@ -425,57 +395,29 @@ final class Agent
         self::$warnings = [];
     }
 
-    private static function endUnit(string $path): void
+    /** The request whose breakpoints are registered now, if any. */
+    public static function current(): ?self
     {
-        self::coldPath();
-        $request = self::$current;
-        $name = self::compiledName($path, $looked);
-        $next = null;
-        $changed = $name !== self::$compiledName;
-        if ($changed) {
-            $next = $name === null ? null : self::compiledFile($path, $name, $compiledNow);
-        }
-        $entries = is_array($next) && !isset($next['error']) ? $next['entries'] : [];
-        // An edit that leaves the list as it was (a claim of a snapshot not
-        // used up yet, say) keeps the registered breakpoints.
-        $keep = !$changed || $request === null || $entries === $request->compiled['entries'];
-        $unit = moorlantern_debugger_end_unit($keep);
-        if (!is_array($unit)) {
-            return; // called while a breakpoint fires: nothing changed
-        }
-        $now = microtime(true);
-        if ($request !== null) {
-            $request->closeUnit();
-            self::countUnit(is_array($unit['status'] ?? null) ? $unit['status'] : []);
-            if ($changed || $request->collected !== [] && ($now - self::$resultsWritten >= self::UNIT_WRITE_SECONDS
-                || count($request->collected) >= self::HELD_RECORDS || $request->heldSnapshots >= self::HELD_SNAPSHOTS)) {
-                self::$resultsWritten = $now;
-                $request->writeCollected();
-            }
-            if ($changed) {
-                self::carry($request);
-                unset(self::$unfinished[spl_object_id($request)]);
-                self::$current = null;
-            }
-        }
-        if ($now - self::$statusWritten >= self::UNIT_WRITE_SECONDS) {
-            self::$statusWritten = $now;
-            self::writeUnitStatus($path);
-        }
-        if ($changed) {
-            // A change met is a look that found something new.
-            $started = self::startWith($path, $next, true, $compiledNow ?? false, !$keep || $request === null);
-            if ($keep && $request !== null && $started !== null) {
-                $started->refused = $request->refused; // the same entries, refused as before
-            }
-        }
-        if (self::$flushSeconds === null && self::$current !== null) {
-            self::$current->setFlush();
+        return self::$current;
+    }
+
+    /** The request's breakpoints are gone (a unit ended without them): it is finished. */
+    public static function retire(self $request): void
+    {
+        unset(self::$unfinished[spl_object_id($request)]);
+        if (self::$current === $request) {
+            self::$current = null;
         }
     }
 
+    /** The flush is set (setFlush()). */
+    public static function flushSet(): bool
+    {
+        return self::$flushSeconds !== null;
+    }
+
     /** The records of the unit that ended are its own: how the results name it, with an id of its own. */
-    private function closeUnit(): void
+    public function closeUnit(): void
     {
         $count = count($this->collected);
         if ($count > $this->grouped) {
@@ -486,7 +428,7 @@ final class Agent
     }
 
     /** Results and claims of the units so far, written and let go. */
-    private function writeCollected(): void
+    public function writeCollected(): void
     {
         (new RequestLifecycle($this))->writeCollected();
         $this->released();
@@ -507,7 +449,7 @@ final class Agent
      * its classes loaded first; again when the breakpoints file asks for
      * other seconds.
      */
-    private function setFlush(): void
+    public function setFlush(): void
     {
         $seconds = (float) ($this->compiled['flushSeconds'] ?? self::FLUSH_SECONDS);
         if ($seconds === self::$flushSeconds || !function_exists('moorlantern_debugger_set_flush')
@@ -555,85 +497,6 @@ final class Agent
         return $this->config ??= Config::fromArray($this->path, $this->compiled['config']);
     }
 
-    /** Adds the counts of the unit that ended, by the extension's "kind:id". */
-    private static function countUnit(array $status): void
-    {
-        self::$unitStates = $status;
-        foreach ($status as $entry) {
-            if (($entry['hits'] ?? 0) > 0) {
-                $key = ($entry['kind'] ?? '') . ':' . ($entry['id'] ?? '');
-                $counts = self::$unitCounts[$key] ?? array_fill(0, count(StatusFolder::COUNTS), 0);
-                foreach (StatusFolder::COUNTS as $i => $count) {
-                    $counts[$i] += (int) ($entry[$count] ?? 0);
-                }
-                self::$unitCounts[$key] = $counts;
-            }
-        }
-    }
-
-    /**
-     * The status entries of the request's breakpoints: their states at the
-     * end of the latest unit (or now, given $status), the counts of all
-     * units since the last status line, and what earlier registrations left;
-     * all of it let go.
-     *
-     * @param array|null $status the extension's status now (at the request's end)
-     * @return array<string, array>
-     */
-    public static function statusEntries(?self $request, ?array $status = null): array
-    {
-        if ($status !== null) {
-            self::countUnit($status);
-        }
-        if ($request !== null) {
-            self::carry($request);
-        }
-        return self::takeCarried();
-    }
-
-    /** The units' counts and states become entries of their status keys, for a later line. */
-    private static function carry(self $request): void
-    {
-        if (self::$unitStates !== null) {
-            $entries = StatusReport::entries(self::$unitStates, $request->registeredStatusKeys()) ?? [];
-            $statusKeys = $request->compiled['statusKeys'];
-            foreach (self::$unitStates as $entry) {
-                $key = ($entry['kind'] ?? '') . ':' . ($entry['id'] ?? '');
-                if (isset($statusKeys[$key], $entries[$statusKeys[$key]])) {
-                    unset($entries[$statusKeys[$key]]['n']);
-                    if (isset(self::$unitCounts[$key])) {
-                        $entries[$statusKeys[$key]]['n'] = self::$unitCounts[$key];
-                    }
-                }
-            }
-            self::$carried = StatusReport::merged(self::$carried, $entries);
-        }
-        self::$unitCounts = [];
-        self::$unitStates = null;
-    }
-
-    /** @return array<string, array> */
-    private static function takeCarried(): array
-    {
-        $carried = self::$carried;
-        self::$carried = [];
-        return $carried;
-    }
-
-    /** The status line of the units since the last one. */
-    private static function writeUnitStatus(string $path): void
-    {
-        $request = self::$current;
-        if ($request === null && self::$carried === []) {
-            return;
-        }
-        $entries = self::statusEntries($request);
-        if ($entries !== []) {
-            RequestLifecycle::appendStatus($path, $entries,
-                $request === null ? [] : array_values($request->compiled['statusKeys']));
-        }
-    }
-
     /**
      * The status keys (Breakpoint::statusKey()) of the breakpoints the
      * extension took in this request, by key.
@@ -664,8 +527,8 @@ final class Agent
             self::$current = null;
         }
         unset(self::$unfinished[spl_object_id($this)]);
-        if (!$this->collected && !$this->looked && self::$unitStates === null && self::$carried === []
-            && $this->nothingReached()) {
+        if (!$this->collected && !$this->looked && $this->nothingReached()
+            && !(self::$unitsEnded && WorkerUnits::waiting())) {
             return;
         }
         if ($this->collected || $this->claims !== null) {

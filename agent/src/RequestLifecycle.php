@@ -137,7 +137,7 @@ final class RequestLifecycle
             return;
         }
         // A worker's units since its last status line are in it too.
-        $entries = Agent::statusEntries($this->request, moorlantern_debugger_breakpoint_status());
+        $entries = WorkerUnits::statusEntries($this->request, moorlantern_debugger_breakpoint_status());
         if ($entries === [] || !StatusReport::hasHits($entries) && !$this->request->looked) {
             return;
         }
