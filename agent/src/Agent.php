@@ -37,7 +37,8 @@ namespace Moorlantern\Agent;
  * work of the extension's, with budgets, hit counts and snapshots of its
  * own, and the agent writes what the units collected within a second
  * (results and claims), a status line a second with their counts added
- * up, and registers the breakpoints file again when it changed. A unit, or
+ * up, and registers the breakpoints file again when it changed (WorkerUnits
+ * keeps what a worker needs between units). A unit, or
  * a request, that runs long writes its results every "flushSeconds" from
  * the extension's flush (flushDue()), with plain system calls.
  */
