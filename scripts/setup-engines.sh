@@ -49,6 +49,8 @@ packages=(build-essential autoconf pkg-config bison re2c xz-utils dpkg-dev
           php8.2-fpm nginx libapache2-mod-php8.2
           # many requests in one process, traced: the agent's per-request file use
           php8.2-cgi strace
+          # a queue worker of Symfony Messenger (with what it pulls in), whose units of work the agent follows
+          php-symfony-messenger
           # PHP libraries that the compile hook's corpus test compiles
           php-twig php-monolog php-symfony-console php-league-commonmark)
 
