@@ -37,7 +37,7 @@ final class Access
     {
         $host = $request->header('host') ?? '';
         if (!in_array(strtolower($host), $this->hosts(), true)) {
-            return Response::text(421, 'This console is not served under the host ' . json_encode($host) . '.');
+            return Response::text(421, 'This console is not served under that host name.');
         }
         $token = Token::read($this->settings->tokenFile);
         if ($token === null) {

@@ -41,7 +41,8 @@ final class BreakpointEdits
         $file = is_string($input['file'] ?? null) ? $input['file'] : '';
         $lines = null;
         try {
-            $lines = substr_count($this->tree->read($file)['text'], "\n") + 1;
+            $text = $this->tree->read($file)['text'];
+            $lines = substr_count($text, "\n") + (str_ends_with($text, "\n") || $text === '' ? 0 : 1);
         } catch (PathRefused $e) {
             $errors['file'] = $e->getMessage();
         }

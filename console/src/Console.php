@@ -41,6 +41,8 @@ final class Console
             $response = $this->route($request, $session);
         } catch (InvalidBreakpoint $e) {
             $response = Response::error(422, 'not saved', ['errors' => $e->errors]);
+        } catch (\UnexpectedValueException $e) {
+            $response = Response::error(409, $e->getMessage());
         } catch (\Throwable $e) {
             $response = Response::error(500, $e->getMessage());
         }
@@ -89,7 +91,7 @@ final class Console
         try {
             return Response::json(['path' => $path] + $this->tree()->read($path));
         } catch (PathRefused $e) {
-            return Response::error(404, "$path: {$e->getMessage()}");
+            return Response::error($e->status, "$path: {$e->getMessage()}");
         }
     }
 

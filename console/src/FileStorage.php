@@ -55,7 +55,7 @@ final class FileStorage implements Storage
             $text = $this->readBreakpoints();
             $current = $text === null ? [] : json_decode($text, true);
             if (!is_array($current)) {
-                throw new \RuntimeException("$this->path is not a JSON object: fix it by hand first");
+                throw new \UnexpectedValueException("$this->path is not a JSON object: fix it by hand first");
             }
             $new = $change($current);
             $this->replace(json_encode($new, JSON_PRETTY_PRINT | JSON_UNESCAPED_SLASHES | JSON_UNESCAPED_UNICODE) . "\n");

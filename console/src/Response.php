@@ -25,9 +25,10 @@ final class Response
     ) {
     }
 
+    /** JSON with "<", ">" and "&" escaped: no value reads as markup, whatever reads it. */
     public static function json(mixed $data, int $status = 200): self
     {
-        return new self($status, json_encode($data, JSON_UNESCAPED_SLASHES | JSON_UNESCAPED_UNICODE
+        return new self($status, json_encode($data, JSON_HEX_TAG | JSON_HEX_AMP | JSON_UNESCAPED_SLASHES | JSON_UNESCAPED_UNICODE
             | JSON_INVALID_UTF8_SUBSTITUTE | JSON_PARTIAL_OUTPUT_ON_ERROR), ['Content-Type' => 'application/json; charset=utf-8']);
     }
 

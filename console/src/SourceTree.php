@@ -42,10 +42,10 @@ final class SourceTree
         }
         $real = realpath($this->realRoot . '/' . $path);
         if ($real === false || !$this->inside($real)) {
-            throw new PathRefused($real === false ? 'no such file' : 'the path leads out of the source root');
+            throw $real === false ? new PathRefused('no such file', 404) : new PathRefused('the path leads out of the source root');
         }
         if (!is_file($real)) {
-            throw new PathRefused('not a file');
+            throw new PathRefused('not a file', 404);
         }
         return $real;
     }

@@ -23,6 +23,9 @@ final class StatementCheck
         if (trim($statement) === '') {
             return 'empty';
         }
+        if (str_contains($statement, "\0")) {
+            return 'holds a NUL byte: the extension would read only what comes before it';
+        }
         if (!self::available()) {
             return 'cannot be checked: the console\'s PHP does not have the moorlantern_debugger extension';
         }

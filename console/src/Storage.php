@@ -24,7 +24,8 @@ interface Storage
      * Replaces the breakpoints document under a lock that other consoles
      * take too: $change gets the current document (decoded; [] when none)
      * and returns the new one, or throws to leave it as it is. The agent
-     * sees the new document whole or not at all.
+     * sees the new document whole or not at all. A document that is not a
+     * JSON object is left alone: an UnexpectedValueException.
      */
     public function updateBreakpoints(callable $change): array;
 
