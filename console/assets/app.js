@@ -1731,7 +1731,7 @@
     render(data) {
       clear(this.head).append(
         el("span", { class: "path", text: data.path }),
-        data.cut ? el("span", { class: "dim", text: " (only the start of the file is shown)" }) : null
+        el("span", { class: "dim", text: data.cut ? " (only the start of the file is shown)" : "" })
       );
       const code = el("div", { class: "code", role: "list" });
       this.lineNodes = [null];
