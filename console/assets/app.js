@@ -2399,7 +2399,7 @@
     return el(
       "span",
       { class: "note-actions" },
-      disabled ? null : el("button", { type: "button", class: "small", text: "Edit", onclick: () => {
+      disabled || !b.path ? null : el("button", { type: "button", class: "small", text: "Edit", onclick: () => {
         source.open(b.path, b.line).then(() => openEditor(b));
       } }),
       el("button", { type: "button", class: "small", text: disabled ? "Enable" : "Disable", onclick: () => change(disabled ? "enable" : "disable", b) }),

@@ -70,7 +70,7 @@ function stateClass(status) {
 
 function actions(b, disabled) {
   return el('span', { class: 'note-actions' },
-    disabled ? null : el('button', { type: 'button', class: 'small', text: 'Edit', onclick: () => { source.open(b.path, b.line).then(() => openEditor(b)); } }),
+    disabled || !b.path ? null : el('button', { type: 'button', class: 'small', text: 'Edit', onclick: () => { source.open(b.path, b.line).then(() => openEditor(b)); } }),
     el('button', { type: 'button', class: 'small', text: disabled ? 'Enable' : 'Disable', onclick: () => change(disabled ? 'enable' : 'disable', b) }),
     el('button', { type: 'button', class: 'small danger', text: 'Remove', onclick: () => { if (confirm(`Remove ${b.type} ${b.id}?`)) change('remove', b); } }));
 }
