@@ -8,7 +8,7 @@
 // Screenshots of each step go to build/console-screenshots/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { appendFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startDemo, repository } from './support.mjs';
@@ -138,8 +138,29 @@ test('a logpoint\'s messages arrive while the page is open; markup in a request 
   await page.locator('.note[data-id="shop-20"]', { hasText: 'placed before line 20' }).waitFor();
   await shot('06-logpoint-live');
 
-  await page.selectOption('#filter-request', { label: undefined }).catch(() => {});
   await page.fill('#filter-request', 'pear=12');
   assert.equal(await page.locator('#log-list .message').count(), 1);
   await page.fill('#filter-request', '');
+});
+
+test('a large snapshot is built a page at a time, as its nodes are opened', async () => {
+  const items = Array.from({ length: 5000 }, (_, i) => ({ '@class': 'Shop\\Line', sku: `sku-${i}`, cents: i }));
+  const record = { type: 'snapshot', id: 'large', time: Date.now() / 1000, pid: 1, requestId: 'big', request: '/large',
+    file: `${repository}/demo/app/src/Shop.php`, line: 41, snapshot: { id: 'large', expressions: { 'count($lines)': 5000 },
+      frames: [{ function: 'Shop\\checkout', file: `${repository}/demo/app/src/Shop.php`, line: 41, locals: { lines: items, '…': '[cut: snapshot size limit, 3 more locals]' } }] } };
+  appendFileSync(join(demo.folder, 'breakpoints.results.jsonl'), `${JSON.stringify(record)}\n`);
+  await page.getByRole('tab', { name: /Snapshots/ }).click();
+  await page.locator('#snapshot-list .snapshot-open', { hasText: 'large' }).click();
+  const view = page.locator('#snapshot-view');
+  const lines = view.locator('.tree-node', { has: page.locator(':scope > .tree-row .key', { hasText: /^\$lines$/ }) });
+  await lines.waitFor();
+  assert.equal(await lines.locator(':scope > .tree-row .value').first().textContent(), 'array(5000)');
+  assert.ok(await view.locator('.tree-node').count() < 20, 'nothing of the array is built before it is opened');
+  assert.equal(await view.locator('.cut-row .value.marker').textContent(), '[cut: snapshot size limit, 3 more locals]');
+  await lines.locator(':scope > .tree-row .toggle').click();
+  assert.equal(await lines.locator(':scope > ul > .tree-node').count(), 100);
+  await lines.locator(':scope > ul > .tree-more button').click();
+  assert.equal(await lines.locator(':scope > ul > .tree-node').count(), 200);
+  assert.ok(await view.locator('.tree-node').count() < 250, 'the properties of the items wait for their nodes to open');
+  await shot('07-large-snapshot');
 });

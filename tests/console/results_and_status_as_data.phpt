@@ -29,18 +29,21 @@ echo "-- the first look: the latest records\n";
 $r = $c->get('/api/results');
 $data = json_decode($r->body, true);
 echo $r->headers['Content-Type'], '; markup in the body: ', preg_match('/[<>]|&amp;/', $r->body) ? 'yes' : 'no', "\n";
-foreach ($data['records'] as $item) {
-    echo $item['cursor'], ' ', $item['record']['type'], ' ', $item['path'], ' ', json_encode($item['record']['message']
+$starts = [0, strlen($log('apple')), strlen($log('apple') . $snapshot . "not json\n")];
+foreach ($data['records'] as $i => $item) {
+    echo $item['cursor'] === (string) $starts[$i] ? 'at its line' : "at $item[cursor]", ' ', $item['record']['type'], ' ', $item['path'], ' ', json_encode($item['record']['message']
         ?? $item['record']['snapshot'], JSON_UNESCAPED_SLASHES), "\n";
 }
 $next = $data['next'];
 echo 'next ', $next === (string) filesize($results) ? 'is the end of the file' : $next, "\n";
 
 echo "-- after the cursor: only what came since, and a line not yet whole waits\n";
-echo console_answer($c->get('/api/results', ['cursor' => $next])), "\n";
+$data = json_decode($c->get('/api/results', ['cursor' => $next])->body, true);
+echo count($data['records']), ' records, next ', $data['next'] === $next ? 'the same' : $data['next'], "\n";
 file_put_contents($results, $log('pear') . substr($log('plum'), 0, 30), FILE_APPEND);
 $data = json_decode($c->get('/api/results', ['cursor' => $next])->body, true);
-echo implode(',', array_map(fn($i) => $i['record']['message'], $data['records'])), '; next ', $data['next'] - $next, " bytes on\n";
+echo implode(',', array_map(fn($i) => $i['record']['message'], $data['records'])), '; next ',
+    $data['next'] - $next === strlen($log('pear')) ? 'after it' : $data['next'], "\n";
 file_put_contents($results, substr($log('plum'), 30), FILE_APPEND);
 $data = json_decode($c->get('/api/results', ['cursor' => $data['next']])->body, true);
 echo implode(',', array_map(fn($i) => $i['record']['message'], $data['records'])), "\n";
@@ -87,13 +90,13 @@ echo json_encode($view['messages']), "\n";
 --EXPECT--
 -- the first look: the latest records
 application/json; charset=utf-8; markup in the body: no
-0 log src/Shop.php "apple"
-191 snapshot src/Shop.php {"frames":2,"expressions":1,"cut":null}
-857 log src/Shop.php "<script>alert(1)</script><img src=x onerror=alert(2)>&amp;"
+at its line log src/Shop.php "apple"
+at its line snapshot src/Shop.php {"frames":2,"expressions":1,"cut":null}
+at its line log src/Shop.php "<script>alert(1)</script><img src=x onerror=alert(2)>&amp;"
 next is the end of the file
 -- after the cursor: only what came since, and a line not yet whole waits
-200 {"records":[],"next":"1164"}
-pear; next 190 bytes on
+0 records, next the same
+pear; next after it
 plum
 a cursor past the end (a new file) starts again: 5 records
 -- a snapshot whole, by its cursor

@@ -1,5 +1,7 @@
 --TEST--
 Console: every request needs the token (the page's files too); a write also needs its session's CSRF token, a JSON body and an origin of the console's own
+--EXTENSIONS--
+moorlantern_debugger
 --FILE--
 <?php
 require __DIR__ . '/console.inc';
