@@ -2432,6 +2432,7 @@
           el("strong", { text: ` ${b.type} ${b.id}` }),
           el("span", { class: "status", text: `: ${b.status.text}` }),
           actions(b, disabled),
+          b.status.agentSaid ? el("div", { class: "agent-said refused", text: `the agent said: ${b.status.agentSaid}` }) : null,
           describe2(b) ? el("div", { class: "definition dim", text: describe2(b) }) : null
         )
       });
@@ -2458,6 +2459,7 @@
           actions(b, disabled)
         ),
         el("div", { class: "status", text: b.status.text }),
+        b.status.agentSaid ? el("div", { class: "agent-said refused", text: `the agent said: ${b.status.agentSaid}` }) : null,
         describe2(b) ? el("div", { class: "definition dim", text: describe2(b) }) : null
       ));
     }

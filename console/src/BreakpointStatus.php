@@ -22,9 +22,15 @@ use Moorlantern\Agent\Viewer;
 final class BreakpointStatus
 {
     /**
+     * A breakpoint that no request reported yet gets the agent's latest
+     * message that names it ("agentSaid"): the extension's refusal, say,
+     * which keeps it out of every request.
+     *
+     * @param list<string> $messages the agent's status log, oldest first
      * @return array{breakpoints: list<array>, disabled: list<array>, invalid: list<string>, error: ?string}
      */
-    public static function of(string $path, ?string $text, SourceTree $tree, array $folded, RecordedState $recorded): array
+    public static function of(string $path, ?string $text, SourceTree $tree, array $folded, RecordedState $recorded,
+        array $messages = []): array
     {
         $document = $text === null ? [] : json_decode($text, true);
         $out = ['breakpoints' => [], 'disabled' => [], 'invalid' => [], 'error' => null];
@@ -48,6 +54,9 @@ final class BreakpointStatus
             $view = self::entry($entry, $tree, $breakpoint?->file);
             if ($breakpoint !== null) {
                 $view['status'] = self::status($config, $breakpoint, $folded[$breakpoint->statusKey()] ?? null, $recorded);
+                if ($view['status']['state'] === 'unreported') {
+                    $view['status']['agentSaid'] = self::latestNaming($messages, "{$breakpoint->type->value} \"$breakpoint->id\"");
+                }
                 unset($byKey[$key]); // an id used twice: the agent uses the first
             } else {
                 $view['status'] = ['text' => 'not used by the agent (see the problems of the file)', 'state' => 'invalid'];
@@ -63,6 +72,17 @@ final class BreakpointStatus
             }
         }
         return $out;
+    }
+
+    /** @param list<string> $messages */
+    private static function latestNaming(array $messages, string $name): ?string
+    {
+        for ($i = count($messages) - 1; $i >= 0; $i--) {
+            if (str_contains($messages[$i], $name)) {
+                return $messages[$i];
+            }
+        }
+        return null;
     }
 
     private static function entry(array $entry, SourceTree $tree, ?string $absolute): array

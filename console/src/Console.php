@@ -99,8 +99,9 @@ final class Console
     {
         [$folded, $recorded] = $this->storage->status();
         $text = $this->storage->readBreakpoints();
-        return Response::json(BreakpointStatus::of($this->storage->name(), $text, $this->tree(), $folded, $recorded)
-            + ['messages' => $this->storage->agentMessages(50), 'version' => $text === null ? null : hash('sha256', $text)]);
+        $messages = $this->storage->agentMessages(200);
+        return Response::json(BreakpointStatus::of($this->storage->name(), $text, $this->tree(), $folded, $recorded, $messages)
+            + ['messages' => array_slice($messages, -50), 'version' => $text === null ? null : hash('sha256', $text)]);
     }
 
     private function results(?string $cursor): Response

@@ -99,6 +99,7 @@ function renderNotes() {
         el('strong', { text: ` ${b.type} ${b.id}` }),
         el('span', { class: 'status', text: `: ${b.status.text}` }),
         actions(b, disabled),
+        b.status.agentSaid ? el('div', { class: 'agent-said refused', text: `the agent said: ${b.status.agentSaid}` }) : null,
         describe(b) ? el('div', { class: 'definition dim', text: describe(b) }) : null),
     });
     const placed = b.status.placedLine;
@@ -121,6 +122,7 @@ function renderBreakpointList(data) {
           : el('span', { class: 'dim', text: `${b.file}:${b.line}` }),
         actions(b, disabled)),
       el('div', { class: 'status', text: b.status.text }),
+      b.status.agentSaid ? el('div', { class: 'agent-said refused', text: `the agent said: ${b.status.agentSaid}` }) : null,
       describe(b) ? el('div', { class: 'definition dim', text: describe(b) }) : null));
   }
   if (!all.length) list.append(el('li', { class: 'dim', text: 'No breakpoints yet: open a file and click a line number.' }));

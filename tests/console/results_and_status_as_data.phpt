@@ -76,14 +76,17 @@ file_put_contents("$c->dir/var/breakpoints.status.d/host.1.jsonl", json_encode([
     $keys['big'] => ['s' => 'placed', 'l' => 41, 'in' => 'Shop\checkout', 'r' => "$c->root/src/Shop.php", 'n' => [3, 1, 2, 0, 0, 0, 0, 0]],
     $keys['line'] => ['s' => 'placed', 'l' => 20, 'in' => 'Shop\Cart::total', 'r' => "$c->root/src/Shop.php", 'n' => [4, 4, 0, 0, 0, 0, 0, 0]],
 ]]) . "\n");
-file_put_contents("$c->dir/var/breakpoints.status.log", "2026-12-25T10:00:00+00:00 rejected: logpoint \"x\" <b>not</b> registered\n");
+file_put_contents("$c->dir/var/breakpoints.status.log", "2026-12-25T10:00:00+00:00 rejected: logpoint \"x\" <b>not</b> registered\n"
+    . "2026-12-25T10:00:01+00:00 rejected: logpoint \"never\" at Shop.php:3 not registered: an older refusal\n"
+    . "2026-12-25T10:00:02+00:00 rejected: logpoint \"never\" at Shop.php:3 not registered: Condition contains invalid operations\n");
 $r = $c->get('/api/breakpoints');
 echo 'markup in the body: ', preg_match('/[<>]/', $r->body) ? 'yes' : 'no', "\n";
 $view = json_decode($r->body, true);
 foreach ($view['breakpoints'] as $b) {
     $s = $b['status'];
     echo "$b[type] $b[id] $b[path]:$b[line] $s[state] ", json_encode([$s['placedLine'] ?? null, $s['placedIn'] ?? null,
-        $s['counts']['fired'] ?? null]), ' ', preg_replace('/ \d{4}-\d\d-\d\d \d\d:\d\d:\d\d/', ' TIME', $s['text']), "\n";
+        $s['counts']['fired'] ?? null]), ' ', preg_replace('/ \d{4}-\d\d-\d\d \d\d:\d\d:\d\d/', ' TIME', $s['text']),
+        isset($s['agentSaid']) ? "; the agent said: $s[agentSaid]" : '', "\n";
 }
 echo json_encode($view['messages']), "\n";
 ?>
@@ -113,5 +116,5 @@ the static page
 markup in the body: no
 snapshot big src/Shop.php:41 placed [41,"Shop\\checkout",1] placed before line 41 in Shop\checkout; 3 hits, 1 fired, 2 condition false; last seen TIME
 logpoint line src/Shop.php:20 placed [20,"Shop\\Cart::total",4] placed before line 20 in Shop\Cart::total; 4 hits, 4 fired; last seen TIME
-logpoint never src/Shop.php:3 unreported [null,null,null] not reported by any request yet
-["2026-12-25T10:00:00+00:00 rejected: logpoint \"x\" <b>not<\/b> registered"]
+logpoint never src/Shop.php:3 unreported [null,null,null] not reported by any request yet; the agent said: 2026-12-25T10:00:02+00:00 rejected: logpoint "never" at Shop.php:3 not registered: Condition contains invalid operations
+["2026-12-25T10:00:00+00:00 rejected: logpoint \"x\" <b>not<\/b> registered","2026-12-25T10:00:01+00:00 rejected: logpoint \"never\" at Shop.php:3 not registered: an older refusal","2026-12-25T10:00:02+00:00 rejected: logpoint \"never\" at Shop.php:3 not registered: Condition contains invalid operations"]
