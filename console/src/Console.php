@@ -3,8 +3,6 @@ declare(strict_types=1);
 
 namespace Moorlantern\Console;
 
-use Moorlantern\Agent\Config;
-
 /**
  * The console's requests, each answered after Access let it through:
  *
@@ -101,7 +99,7 @@ final class Console
         $text = $this->storage->readBreakpoints();
         $messages = $this->storage->agentMessages(200);
         return Response::json(BreakpointStatus::of($this->storage->name(), $text, $this->tree(), $folded, $recorded, $messages)
-            + ['messages' => array_slice($messages, -50), 'version' => $text === null ? null : hash('sha256', $text)]);
+            + ['messages' => array_slice($messages, -50)]);
     }
 
     private function results(?string $cursor): Response
@@ -186,11 +184,5 @@ final class Console
     public static function newDocument(string $sourceRoot): array
     {
         return ['sourceRoot' => $sourceRoot, 'breakpoints' => []];
-    }
-
-    /** The results file, for the launcher to name. */
-    public static function resultsFile(string $breakpointsFile): string
-    {
-        return (new FileStorage($breakpointsFile))->resultsFile() ?: Config::beside($breakpointsFile, 'results.jsonl');
     }
 }

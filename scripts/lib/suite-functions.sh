@@ -100,12 +100,7 @@ run_tests() {
   shift 3
   local dir="$root/build/$name"
   mkdir -p "$dir"
-  rm -rf "$dir/tests" "$dir/agent" "$dir/demo" "$dir/console"
-  # The agent's, the demo's and the console's tests reach ../../agent,
-  # ../../demo and ../../console (its PHP and its page, not its npm packages).
-  cp -r "$root/tests" "$root/agent" "$root/demo" "$dir/"
-  mkdir "$dir/console"
-  cp -r "$root/console/bin" "$root/console/src" "$root/console/public" "$root/console/web" "$root/console/assets" "$dir/console/"
+  copy_test_folders "$dir" || { echo "[test] copying the tests for $name failed"; return 1; }
   echo "[test] running the suite on $name ($("$php" -n -r 'echo PHP_VERSION, PHP_ZTS ? " ZTS" : " NTS", PHP_DEBUG ? " debug" : "";'))"
   NO_COLOR=1 TEST_PHP_EXECUTABLE="$php" with_descendants_timed "$dir/run-tests.times" "$php" -n "$runner" -n -q -j"$jobs" --no-progress --show-diff "$@" \
     -d extension_dir="$dir/extensions" "$dir/tests" >"$dir/run-tests.log" 2>&1
