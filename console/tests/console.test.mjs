@@ -8,7 +8,7 @@
 // Screenshots of each step go to build/console-screenshots/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { appendFileSync, mkdirSync } from 'node:fs';
+import { appendFileSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startDemo, repository } from './support.mjs';
@@ -163,4 +163,32 @@ test('a large snapshot is built a page at a time, as its nodes are opened', asyn
   assert.equal(await lines.locator(':scope > ul > .tree-node').count(), 200);
   assert.ok(await view.locator('.tree-node').count() < 250, 'the properties of the items wait for their nodes to open');
   await shot('07-large-snapshot');
+});
+
+test('a breakpoint edited, disabled, enabled and removed from its line', async () => {
+  await page.getByRole('tab', { name: /Breakpoints/ }).click();
+  await page.locator('#breakpoint-list .source-link', { hasText: 'src/Shop.php:20' }).click();
+  const note = page.locator('.note[data-id="shop-20"]');
+  await note.getByRole('button', { name: 'Edit' }).click();
+  const editor = page.locator('form.editor');
+  assert.equal(await editor.locator('input[name=format]').inputValue(), '$0 x $1');
+  await editor.locator('input[name=condition]').fill('$sku !== "plum"');
+  await editor.locator('select[name=level]').selectOption('WARNING');
+  await page.waitForFunction(() => !document.querySelector('form.editor button[type=submit]').disabled);
+  await editor.locator('button[type=submit]').click();
+  await page.locator('.note[data-id="shop-20"] .definition', { hasText: 'if $sku !== "plum" · [WARNING]' }).waitFor();
+  assert.equal(JSON.parse(readFileSync(demo.breakpoints, 'utf8')).breakpoints.find((b) => b.id === 'shop-20').level, 'WARNING');
+
+  await note.getByRole('button', { name: 'Disable' }).click();
+  await page.locator('.note.disabled[data-id="shop-20"]', { hasText: 'disabled: not registered' }).waitFor();
+  await shot('08-disabled');
+  await page.locator('.note[data-id="shop-20"]').getByRole('button', { name: 'Enable' }).click();
+  await page.locator('.note[data-id="shop-20"]:not(.disabled)').waitFor();
+  page.once('dialog', (dialog) => dialog.accept());
+  await page.locator('.note[data-id="shop-20"]').getByRole('button', { name: 'Remove' }).click();
+  await page.locator('.note[data-id="shop-20"]').waitFor({ state: 'detached' });
+  const left = JSON.parse(readFileSync(demo.breakpoints, 'utf8'));
+  assert.deepEqual([...left.breakpoints.map((b) => b.id), ...(left.disabledBreakpoints ?? []).map((b) => b.id)], ['shop-41']);
+  await page.getByRole('tab', { name: /Agent/ }).click();
+  await shot('09-agent');
 });
