@@ -54,6 +54,8 @@ final class Console
             $get && $request->path === '/' => $this->file(dirname(__DIR__) . '/web/index.html', 'text/html; charset=utf-8'),
             $get && isset(self::ASSETS[$request->path])
                 => $this->file(dirname(__DIR__) . $request->path, self::ASSETS[$request->path]),
+            // The browser asks for it by itself; the console has none.
+            $get && $request->path === '/favicon.ico' => new Response(204, ''),
             $get && $request->path === '/api/session' => Response::json(['csrf' => $session->csrf(),
                 'breakpointsFile' => $this->storage->name(), 'sourceRoot' => $this->tree()->root,
                 'statementsChecked' => StatementCheck::available(), 'levels' => BreakpointEdits::LEVELS]),

@@ -18,6 +18,7 @@ const TIMEOUT = 15000;
 let demo;
 let browser;
 let page;
+const consoleErrors = [];
 
 before(async () => {
   mkdirSync(screenshots, { recursive: true });
@@ -26,7 +27,8 @@ before(async () => {
     headless: true, args: ['--no-sandbox'] });
   page = await browser.newPage({ viewport: { width: 1500, height: 900 } });
   page.setDefaultTimeout(TIMEOUT);
-  page.on('pageerror', (error) => { throw error; });
+  page.on('pageerror', (error) => { consoleErrors.push(error.message); });
+  page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
 });
 
 after(async () => {
@@ -191,4 +193,8 @@ test('a breakpoint edited, disabled, enabled and removed from its line', async (
   assert.deepEqual([...left.breakpoints.map((b) => b.id), ...(left.disabledBreakpoints ?? []).map((b) => b.id)], ['shop-41']);
   await page.getByRole('tab', { name: /Agent/ }).click();
   await shot('09-agent');
+});
+
+test('the page ran without an error, and the Content-Security-Policy refused nothing of it', () => {
+  assert.deepEqual(consoleErrors, []);
 });
