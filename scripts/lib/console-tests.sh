@@ -24,4 +24,4 @@ node build.mjs --check
 echo "[console] browser tests"
 rm -rf "$root/build/console-screenshots"
 MOORLANTERN_CONSOLE_EXTENSION=$extension MOORLANTERN_CONSOLE_PHP=php8.2 \
-  MOORLANTERN_CONSOLE_SCREENSHOTS="$root/build/console-screenshots" node --test --test-reporter=spec tests/
+  MOORLANTERN_CONSOLE_SCREENSHOTS="$root/build/console-screenshots" node --test --test-reporter=tap tests/
