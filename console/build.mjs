@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const check = process.argv.includes('--check');
-const common = { absWorkingDir: here, bundle: true, minify: false, legalComments: 'none', charset: 'utf8', write: !check, logLevel: 'warning' };
+const common = { absWorkingDir: here, bundle: true, minify: false, legalComments: 'eof', charset: 'utf8', write: !check, logLevel: 'warning' };
 const builds = [
   { ...common, entryPoints: [join(here, 'web/main.js')], outfile: join(here, 'assets/app.js'), format: 'iife', target: 'es2020' },
   { ...common, entryPoints: [join(here, 'web/style.css')], outfile: join(here, 'assets/app.css') },

@@ -2517,3 +2517,15 @@
   }
   start();
 })();
+/*! Bundled license information:
+
+prismjs/components/prism-core.js:
+  (**
+   * Prism: Lightweight, robust, elegant syntax highlighting
+   *
+   * @license MIT <https://opensource.org/licenses/MIT>
+   * @author Lea Verou <https://lea.verou.me>
+   * @namespace
+   * @public
+   *)
+*/
