@@ -1910,7 +1910,7 @@
         )
       );
       if (!this.options.statementsChecked) {
-        this.message.textContent = "The console's PHP does not have the extension: statements cannot be checked, and none can be saved.";
+        this.message.textContent = "The console's PHP does not have the extension: statements cannot be checked, and a breakpoint with a condition or expressions cannot be saved.";
       }
       return form;
     }
@@ -1994,7 +1994,7 @@
       this.expressionRows.forEach(({ row: row2 }, i) => {
         row2.querySelector(".placeholder").textContent = logpoint ? `$${i}` : "";
       });
-      let ready = this.options.statementsChecked;
+      let ready = true;
       for (const field of this.fields()) {
         const state2 = this.checks.get(field);
         const current = state2 && state2.text === field.input.value;

@@ -60,7 +60,8 @@ export class Editor {
       el('div', { class: 'actions' }, this.saveButton,
         el('button', { type: 'button', text: 'Cancel', onclick: () => this.options.onClose() }), this.message));
     if (!this.options.statementsChecked) {
-      this.message.textContent = 'The console\'s PHP does not have the extension: statements cannot be checked, and none can be saved.';
+      this.message.textContent = 'The console\'s PHP does not have the extension: statements cannot be checked, '
+        + 'and a breakpoint with a condition or expressions cannot be saved.';
     }
     return form;
   }
@@ -132,7 +133,8 @@ export class Editor {
     for (const row of this.snapshotRows) row.hidden = logpoint;
     this.expressionsLabel.textContent = logpoint ? 'Expressions ($0, $1…)' : 'Watch';
     this.expressionRows.forEach(({ row }, i) => { row.querySelector('.placeholder').textContent = logpoint ? `$${i}` : ''; });
-    let ready = this.options.statementsChecked;
+    // Without the extension every statement comes back refused, and so the form.
+    let ready = true;
     for (const field of this.fields()) {
       const state = this.checks.get(field);
       const current = state && state.text === field.input.value;
