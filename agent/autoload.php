@@ -13,10 +13,12 @@ spl_autoload_register(static function (string $class): void {
         // Known by name, not by looking for the file: a look per class
         // would be a system call in every request.
         static $classes = null;
-        $classes ??= array_flip(\Moorlantern\Agent\Agent::CLASSES);
+        // The integrations with frameworks (src/Integration/) are never
+        // loaded by the agent itself: their interfaces are the framework's.
+        $classes ??= array_flip([...\Moorlantern\Agent\Agent::CLASSES, 'Integration\\MessengerSubscriber']);
         $name = substr($class, strlen($prefix));
         if (isset($classes[$name])) {
-            require __DIR__ . "/src/$name.php";
+            require __DIR__ . '/src/' . strtr($name, '\\', '/') . '.php';
         }
     }
 });

@@ -3,7 +3,10 @@
 # extension for Debian's PHP 8.2, serves the demo shop in demo/app with PHP's
 # built-in server and the agent, puts a conditional snapshot and a logpoint
 # into the shop's unchanged code through a breakpoints file, sends a few
-# requests and shows what the breakpoints captured.
+# requests and shows what the breakpoints captured; then starts the web
+# console (console/) beside the shop and prints its address and token. On a
+# terminal both keep running until Enter is pressed; otherwise (or with
+# MLD_DEMO_WAIT=0) they stop at once.
 #
 # With --fleet: two servers of the shop and one Redis of the demo's own
 # (redis-server on 127.0.0.1, nothing saved), the breakpoints placed once
@@ -131,7 +134,14 @@ php8.2 -n -d extension=moorlantern_debugger -d zend_extension=opcache -d opcache
   -d auto_prepend_file="$root/agent/bootstrap.php" -d moorlantern_agent.config="$breakpoints" \
   -S "127.0.0.1:$port" -t "$root/demo/app" >"$work/server.log" 2>&1 &
 server=$!
-trap 'kill $server 2>/dev/null || true; wait $server 2>/dev/null || true' EXIT
+console=""
+stop_servers() {
+  for pid in $console $server; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+trap stop_servers EXIT
 for _ in $(seq 50); do
   php8.2 -n -r "exit(@fsockopen('127.0.0.1', $port) ? 0 : 1);" && break
   sleep 0.1
@@ -142,8 +152,6 @@ for query in "customer=ada&apple=3&pear=10" "customer=bob&plum=2" "customer=cy&p
   printf 'GET /?%s -> ' "$query"
   php8.2 -n -r "echo file_get_contents('http://127.0.0.1:$port/?$query');"
 done
-kill $server; wait $server 2>/dev/null || true
-trap - EXIT
 
 say "what the agent reported ($work/breakpoints.status.log)"
 cat "$work/breakpoints.status.log"
@@ -152,3 +160,22 @@ php8.2 -n "$root/agent/bin/moorlantern-view" "$work/breakpoints.results.jsonl"
 echo
 echo "The snapshot fired once (snapshots are one-shot), in the first request over 50.00;"
 echo "the logpoint fired at every cart line; the password and the token were redacted."
+
+console_port=$(php8.2 -n -r '$s = stream_socket_server("tcp://127.0.0.1:0"); $n = stream_socket_get_name($s, false); echo substr($n, strrpos($n, ":") + 1);')
+say "the web console for $breakpoints"
+php8.2 -n "$root/console/bin/moorlantern-console" --port="$console_port" --php-ini=extension=moorlantern_debugger \
+  "$breakpoints" >"$work/console.log" 2>&1 &
+console=$!
+for _ in $(seq 100); do
+  grep -q 'stop it with' "$work/console.log" 2>/dev/null && break
+  kill -0 $console 2>/dev/null || break
+  sleep 0.1
+done
+grep -v 'stop it with' "$work/console.log"
+echo "  the shop: http://127.0.0.1:$port/?customer=ada&apple=3&pear=10"
+if [ "${MLD_DEMO_WAIT:-}" != 0 ] && [ -t 0 ]; then
+  echo
+  echo "Open the console's address in a browser on this machine: click a line of src/Shop.php to add a"
+  echo "breakpoint, then send the shop requests. Press Enter to stop the shop and the console."
+  read -r _
+fi

@@ -51,8 +51,15 @@ packages=(build-essential autoconf pkg-config bison re2c xz-utils dpkg-dev
           php8.2-cgi strace
           # the fleet tests: a Redis of their own, and both of the agent's clients
           redis-server php-nrk-predis php8.2-redis
+          # a queue worker of Symfony Messenger (with what it pulls in), whose units of work the agent follows
+          php-symfony-messenger
           # PHP libraries that the compile hook's corpus test compiles
-          php-twig php-monolog php-symfony-console php-league-commonmark)
+          php-twig php-monolog php-symfony-console php-league-commonmark
+          # the web console's browser tests (console/tests/), headless
+          chromium)
+# Node.js and npm for the console's page and tests: the machine's own when it
+# has them (a newer Node.js than Debian's comes with npm of its own).
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 log() { printf '[setup] %s\n' "$*" >&2; }
 # shellcheck source=scripts/lib/engine-source.sh

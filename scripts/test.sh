@@ -6,7 +6,8 @@
 # the formatting check (scripts/check-format.sh), the check that the
 # argument information is what the stub generates, and the checks of each
 # build (no error or warning, one exported symbol) and make test of a copy
-# of the sources with Debian's PHP 8.2, a few seconds each, and
+# of the sources with Debian's PHP 8.2, a few seconds each, the web
+# console's browser tests (scripts/lib/console-tests.sh), and
 # the reliability runs that scripts/lib/reliability-runs.sh gives the test
 # command (the others are scripts/reliability.sh's), each counted as one
 # test. MLD_PHP (8.2, 8.4 or a list; default every version) limits it to the
@@ -69,6 +70,10 @@ run_stage make-test bash scripts/lib/check-make-test.sh
 for name in $(printf '%s\n' "${!built[@]}" | sort); do
   run_stage "build-$name" bash scripts/lib/check-build.sh "$root/build/$name"
 done
+# The web console in a browser, with the extension built for Debian's PHP 8.2.
+if [ -n "${built[nts-8.2]:-}" ]; then
+  run_stage console bash scripts/lib/console-tests.sh "$root/build/nts-8.2/extensions/moorlantern_debugger.so"
+fi
 
 if [ "${MLD_SUITE_ONLY:-0}" != 1 ]; then
   for v in "${test_versions[@]}"; do

@@ -31,20 +31,30 @@ namespace Moorlantern\Agent;
  * Config or Breakpoint object is built, no file opened. Everything else
  * (the file changed, a breakpoint fired, a refusal to report, the status
  * line of the second) goes to ConfigSource and RequestLifecycle.
+ *
+ * A long-running request (a queue worker, a worker-mode server) calls
+ * unitDone() after each job or request it handles: each is then a unit of
+ * work of the extension's, with budgets, hit counts and snapshots of its
+ * own, and the agent writes what the units collected within a second
+ * (results and claims), a status line a second with their counts added
+ * up, and registers the breakpoints file again when it changed (WorkerUnits
+ * keeps what a worker needs between units). A unit, or
+ * a request, that runs long writes its results every "flushSeconds" from
+ * the extension's flush (flushDue()), with plain system calls.
  */
 final class Agent
 {
     public const SETTING = 'moorlantern_agent.config';
     /** Changes with the form of the compiled files (ConfigSource). */
-    public const FORM = 'moorlantern_agent:4';
+    public const FORM = 'moorlantern_agent:5';
     /** The extension's setting that decides which statements it accepts, and so which breakpoints it refuses. */
     public const WHITELIST_SETTING = 'moorlantern_debugger.function_whitelist';
     /** The agent's classes, each in src/NAME.php (autoload.php and loadClasses() use this list). */
     public const CLASSES = ['Agent', 'Breakpoint', 'BreakpointType', 'CaptureClaim', 'CaptureClaims', 'Config',
         'ConfigError', 'ConfigSource', 'FileError', 'Limits', 'LockedFile', 'OperatorLog', 'RecordedState',
         'RequestLifecycle', 'ResultRecords', 'SecretValues', 'Serializer', 'StateFile', 'StatusFolder', 'StatusLog',
-        'StatusReport', 'Viewer', 'RedisClaims', 'RedisConnection', 'RedisError', 'RedisOptions', 'RedisReports',
-        'RedisRequestEnd', 'RedisSource'];
+        'StatusReport', 'Viewer', 'WorkerUnits', 'RedisClaims', 'RedisConnection', 'RedisError', 'RedisOptions',
+        'RedisReports', 'RedisRequestEnd', 'RedisSource'];
     /**
      * What a firing snapshot needs, loaded at the start when there are
      * snapshots: later, the application may have put autoloaders (or a
@@ -53,7 +63,16 @@ final class Agent
     private const FIRING_CLASSES = ['CaptureClaims', 'CaptureClaim'];
     /** What the end of a request needs when nothing fired: its status line alone. */
     private const STATUS_CLASSES = ['RequestLifecycle', 'Config', 'StateFile', 'StatusLog', 'StatusFolder', 'StatusReport',
-        'LockedFile', 'FileError', 'OperatorLog'];
+        'LockedFile', 'FileError', 'OperatorLog', 'WorkerUnits'];
+    /**
+     * What flushDue() needs, loaded before the flush is set: it runs from a
+     * trigger call inside the application's code, where a require could
+     * meet autoloaders or a "file" stream wrapper of the application's.
+     */
+    private const FLUSH_CLASSES = ['ResultRecords', 'Serializer', 'Limits', 'SecretValues', 'Breakpoint', 'BreakpointType',
+        'Config', 'ConfigError', 'RequestLifecycle'];
+    /** Seconds between the flushes of a long unit (or request), unless the breakpoints file says "flushSeconds". */
+    public const FLUSH_SECONDS = 2.0;
 
     /** What $collected keeps: a snapshot, a logpoint's message. */
     public const FIRED_SNAPSHOT = 'snapshot';
@@ -65,6 +84,18 @@ final class Agent
     private static array $unfinished = [];
     /** @var list<string> warnings raised while the agent's handler was set */
     private static array $warnings = [];
+    /**
+     * The breakpoints file of this request's agent, once started with the
+     * extension loaded: what unitDone() looks at. (What a worker keeps
+     * between units is WorkerUnits': a request pays for no more statics.)
+     */
+    private static ?string $startedPath = null;
+    private static bool $shutdownRegistered = false;
+    private static bool $allLoaded = false;
+    /** unitDone() was called: WorkerUnits may hold counts to write. */
+    private static bool $unitsEnded = false;
+    /** The flush is set, with these seconds (null: not set). */
+    private static ?float $flushSeconds = null;
 
     /**
      * What the breakpoints fired with, kept as the callbacks received it:
@@ -75,7 +106,21 @@ final class Agent
     public array $collected = [];
     /** @var list<string> keys of breakpoints the extension refused in this request */
     public array $refused = [];
+    /**
+     * The units of work ended (unitDone()) whose records lead $collected:
+     * how many records each has, how the results name it, its id. $grouped
+     * records are in them; $unitId is the id of the unit under way once a
+     * flush wrote some of its records.
+     *
+     * @var list<array{int, string, ?string}>
+     */
+    public array $units = [];
+    public int $grouped = 0;
+    public ?string $unitId = null;
     private ?CaptureClaims $claims = null;
+    private ?Config $config = null;
+    /** Snapshots among $collected: a worker writes them sooner than messages. */
+    public int $heldSnapshots = 0;
 
     /**
      * @param array $compiled what ConfigSource::compile() made of the breakpoints file
@@ -109,38 +154,18 @@ final class Agent
                     'the moorlantern_debugger extension is not loaded; no breakpoints registered');
                 return null;
             }
+            self::$startedPath = $path;
             $compiled = self::compiled($path, $looked, $compiledNow);
-            if ($compiled === null) {
-                if ($looked) {
-                    self::coldPath();
-                    ConfigSource::unreadable($path); // said once per process and second at most
-                }
-                return null;
+            if (isset($compiled['entries']) && $compiled['entries'] === []) {
+                // Every request with an empty list: nothing to register, nothing to write at the end.
+                return new self($path, $compiled, $looked, $compiledNow);
             }
-            if (isset($compiled['error'])) {
-                return null; // said when it was compiled
-            }
-            if (isset($compiled['redis'])) {
+            if (isset($compiled['redis']) && !isset($compiled['error'])) {
                 // The breakpoints come from Redis: the configuration file only says where it is.
                 self::load(['RedisSource']);
                 $compiled = RedisSource::compiled($path, $compiled, $compiledNow);
-                if ($compiled === null || isset($compiled['error'])) {
-                    return null;
-                }
             }
-            $request = new self($path, $compiled, $looked, $compiledNow);
-            if ($compiled['entries'] === []) {
-                return $request; // nothing to register, nothing to write at the end
-            }
-            self::$current = $request;
-            $request->register();
-            if (self::$unfinished === []) {
-                // Runs after the application's own shutdown functions,
-                // which may still reach breakpoints.
-                register_shutdown_function(self::class . '::afterApplication');
-            }
-            self::$unfinished[spl_object_id($request)] = $request;
-            return $request;
+            return self::startWith($path, $compiled, $looked, $compiledNow);
         } catch (\Throwable $e) {
             self::coldPath();
             RequestLifecycle::reportStartFailure($path, $e);
@@ -149,14 +174,60 @@ final class Agent
     }
 
     /**
+     * start() with the compiled file in hand; $register false when the
+     * extension has its entries registered already (a unit ended and kept
+     * them).
+     */
+    public static function startWith(string $path, ?array $compiled, bool $looked, bool $compiledNow,
+        bool $register = true): ?self
+    {
+        if ($compiled === null) {
+            if ($looked) {
+                self::coldPath();
+                ConfigSource::unreadable($path); // said once per process and second at most
+            }
+            return null;
+        }
+        if (isset($compiled['error'])) {
+            return null; // said when it was compiled
+        }
+        $request = new self($path, $compiled, $looked, $compiledNow);
+        if ($compiled['entries'] === []) {
+            return $request; // nothing to register, nothing to write at the end
+        }
+        self::$current = $request;
+        if ($register) {
+            $request->register();
+        }
+        if (!self::$shutdownRegistered) {
+            // Runs after the application's own shutdown functions,
+            // which may still reach breakpoints.
+            register_shutdown_function(self::class . '::afterApplication');
+            self::$shutdownRegistered = true;
+        }
+        self::$unfinished[spl_object_id($request)] = $request;
+        // A worker's long request is in the CLI: the flush is set from its
+        // start. Elsewhere a request sets it only once it shows itself a
+        // worker (unitDone()): the others need not load its classes.
+        if (self::$flushSeconds !== null || PHP_SAPI === 'cli') {
+            $request->setFlush();
+        }
+        return $request;
+    }
+
+    /**
      * The compiled breakpoints file for the signatures the extension gives
      * now; written first when there is none for them (ConfigSource). Null
      * when the breakpoints file cannot be looked at. $looked: the
      * breakpoints file was looked at in this call; $compiledNow: the
-     * compiled file was written in this call.
+     * compiled file was written in this call. Given $unlessNamed, the name
+     * of a compiled file the caller has, only ['name' => $unlessNamed] when
+     * the signatures still give that name.
      */
-    public static function compiled(string $path, ?bool &$looked = null, ?bool &$compiledNow = null): ?array
+    public static function compiled(string $path, ?bool &$looked = null, ?bool &$compiledNow = null,
+        ?string $unlessNamed = null): ?array
     {
+        // Every request comes here: one function, no calls of the agent's own.
         $compiledNow = false;
         $signature = moorlantern_debugger_file_signature($path, $looked);
         if ($signature === false) {
@@ -167,6 +238,9 @@ final class Agent
         $base = "$folder/" . pathinfo($path, PATHINFO_FILENAME);
         $name = hash('xxh128', self::FORM . "\0$signature\0" . moorlantern_debugger_file_signature($folder)
             . "\0" . moorlantern_debugger_file_signature("$base.claims.jsonl") . "\0" . ini_get(self::WHITELIST_SETTING));
+        if ($name === $unlessNamed) {
+            return ['name' => $name]; // a worker's unit that met no change
+        }
         $file = "$base.cache.d/$name.php";
         // Nothing of a file that is not the agent's (a text without "<?php",
         // say) may reach the output.
@@ -273,6 +347,7 @@ final class Agent
             }
             if ($verdict === CaptureClaim::Granted) {
                 $request->collected[] = [self::FIRED_SNAPSHOT, $snapshot['id'], $snapshot, $time];
+                $request->heldSnapshots++;
             }
         } catch (\Throwable) {
             // The capture is lost; the application goes on.
@@ -299,6 +374,158 @@ final class Agent
         foreach (self::$unfinished as $request) {
             $request->finish();
         }
+        if (self::$unitsEnded && self::$startedPath !== null) {
+            WorkerUnits::finish(self::$startedPath); // a worker's breakpoints removed since, whose counts wait
+        }
+    }
+
+    /**
+     * The end of a unit of work in a long-running request (a job of a queue
+     * worker, a request of a worker-mode server): call it after each one.
+     * What the unit collected is written (within a second, several units
+     * in one write), the breakpoints file is looked at as at request start,
+     * and the extension begins the next unit: its budgets, counts and
+     * snapshots start afresh, and a changed list is registered. Does
+     * nothing when the agent was not started or the extension has no units.
+     */
+    public static function unitDone(): void
+    {
+        if (self::$startedPath === null || !function_exists('moorlantern_debugger_end_unit')) {
+            return;
+        }
+        // Whatever is raised meanwhile never reaches the application's handler.
+        set_error_handler(self::class . '::noteWarning');
+        try {
+            self::coldPath();
+            self::$unitsEnded = true;
+            WorkerUnits::end(self::$startedPath);
+        } catch (\Throwable) {
+            // The worker goes on; the next unit looks again.
+        } finally {
+            restore_error_handler();
+        }
+        self::$warnings = [];
+    }
+
+    /** The request whose breakpoints are registered now, if any. */
+    public static function current(): ?self
+    {
+        return self::$current;
+    }
+
+    /** The request's breakpoints are gone (a unit ended without them): it is finished. */
+    public static function retire(self $request): void
+    {
+        unset(self::$unfinished[spl_object_id($request)]);
+        if (self::$current === $request) {
+            self::$current = null;
+        }
+    }
+
+    /** The flush is set (setFlush()). */
+    public static function flushSet(): bool
+    {
+        return self::$flushSeconds !== null;
+    }
+
+    /** The records of the unit that ended are its own: how the results name it, with an id of its own. */
+    public function closeUnit(): void
+    {
+        $count = count($this->collected);
+        if ($count > $this->grouped) {
+            $this->units[] = [$count - $this->grouped, RequestLifecycle::requestName(), $this->unitId];
+            $this->grouped = $count;
+        }
+        $this->unitId = null;
+    }
+
+    /** Results and claims of the units so far, written and let go. */
+    public function writeCollected(): void
+    {
+        (new RequestLifecycle($this))->writeCollected();
+        $this->released();
+        $this->claims = null;
+    }
+
+    /** What was collected is written: nothing of it stays. */
+    private function released(): void
+    {
+        $this->collected = [];
+        $this->units = [];
+        $this->grouped = 0;
+        $this->heldSnapshots = 0;
+    }
+
+    /**
+     * Sets the extension's time-based flush for this request (flushDue()),
+     * its classes loaded first; again when the breakpoints file asks for
+     * other seconds.
+     */
+    public function setFlush(): void
+    {
+        $seconds = (float) ($this->compiled['flushSeconds'] ?? self::FLUSH_SECONDS);
+        if ($seconds === self::$flushSeconds || !function_exists('moorlantern_debugger_set_flush')
+            || !function_exists('moorlantern_debugger_append_file')) {
+            return;
+        }
+        self::load(self::FLUSH_CLASSES);
+        if (moorlantern_debugger_set_flush(self::class . '::flushDue', $seconds)) {
+            self::$flushSeconds = $seconds;
+        }
+    }
+
+    /**
+     * The extension's flush, from a trigger call some seconds after a
+     * breakpoint fired: what was collected so far goes to the results file
+     * with plain system calls (no stream wrapper runs) and is let go. Runs
+     * inside the application's code, as a firing does: it loads no class
+     * and throws nothing. The claims and the status wait for the next
+     * unitDone() or the request's end; records that cannot be written now
+     * wait too.
+     */
+    public static function flushDue(): void
+    {
+        $request = self::$current;
+        if ($request === null || $request->collected === []) {
+            return;
+        }
+        set_error_handler(self::class . '::noteWarning');
+        try {
+            $config = $request->config();
+            if (moorlantern_debugger_append_file($config->sink, ResultRecords::ofRequest($request, $config))) {
+                $request->released();
+            }
+        } catch (\Throwable) {
+            // Written at the next unitDone() or the request's end.
+        } finally {
+            restore_error_handler();
+            self::$warnings = [];
+        }
+    }
+
+    /** The breakpoints file's objects, as the compiled file has them: built once per version of it. */
+    public function config(): Config
+    {
+        return $this->config ??= Config::fromArray($this->path, $this->compiled['config']);
+    }
+
+    /**
+     * The status keys (Breakpoint::statusKey()) of the breakpoints the
+     * extension took in this request, by key.
+     *
+     * @return array<string, string>
+     */
+    public function registeredStatusKeys(): array
+    {
+        $statusKeys = $this->compiled['statusKeys'];
+        $registered = [];
+        $refused = array_flip($this->refused);
+        foreach ($this->compiled['keys'] as $key) {
+            if (!isset($refused[$key])) {
+                $registered[$key] = $statusKeys[$key];
+            }
+        }
+        return $registered;
     }
 
     /**
@@ -312,7 +539,8 @@ final class Agent
             self::$current = null;
         }
         unset(self::$unfinished[spl_object_id($this)]);
-        if (!$this->collected && !$this->looked && $this->nothingReached()) {
+        if (!$this->collected && !$this->looked && $this->nothingReached()
+            && !(self::$unitsEnded && WorkerUnits::waiting())) {
             return;
         }
         if ($this->collected || $this->claims !== null) {
@@ -353,7 +581,10 @@ final class Agent
      */
     public static function coldPath(): void
     {
-        self::load(self::CLASSES);
+        if (!self::$allLoaded) {
+            self::load(self::CLASSES);
+            self::$allLoaded = true;
+        }
     }
 
     /** @param list<string> $names classes of the agent, loaded from their files unless they are already */

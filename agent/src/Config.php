@@ -13,6 +13,7 @@ namespace Moorlantern\Agent;
  *       "limits": {"depth": 3, "items": 16, "string": 1024, "snapshotBytes": 32768},
  *       "secrets": ["password", "api_key"],
  *       "secretValues": ["privateKey", "jwt", "authorization", "password", "token", "/corp-[0-9a-f]{12}/"],
+ *       "flushSeconds": 2,
  *       "breakpoints": [
  *         {"type": "snapshot", "id": "slow-order", "file": "src/Order.php", "line": 42,
  *          "condition": "$total > 100", "expressions": ["count($items)"], "maxDepth": 2, "hits": 1},
@@ -23,7 +24,9 @@ namespace Moorlantern\Agent;
  *
  * Left out, the limits are Limits::DEFAULTS, the secrets
  * Limits::DEFAULT_SECRETS and the secret values every kind of
- * SecretValues::KINDS; a "/" starts a pattern of one's own. An entry of
+ * SecretValues::KINDS; a "/" starts a pattern of one's own. "flushSeconds"
+ * is how often a long request (a worker's unit of work) writes what it
+ * collected (Agent::flushDue()). An entry of
  * "breakpoints" that cannot be used is left out and named in $invalid: the
  * others still work.
  */
@@ -43,6 +46,7 @@ final class Config
         public readonly Limits $limits,
         public readonly array $breakpoints,
         public readonly array $invalid = [],
+        public readonly float $flushSeconds = Agent::FLUSH_SECONDS,
     ) {
     }
 
@@ -137,7 +141,8 @@ final class Config
             $ids[$breakpoint->key()] = $i + 1;
             $breakpoints[] = $breakpoint;
         }
-        return new self($path, $sourceRoot, $sink, $limitsObject, $breakpoints, $invalid);
+        return new self($path, $sourceRoot, $sink, $limitsObject, $breakpoints, $invalid,
+            self::seconds($data, 'flushSeconds', $path, Agent::FLUSH_SECONDS));
     }
 
     private static function secretValues(array $data, string $path): SecretValues
@@ -232,6 +237,16 @@ final class Config
             throw new ConfigError("$where: \"$key\" must be at least 1");
         }
         return $value;
+    }
+
+    /** A number of seconds above 0, at most an hour. */
+    private static function seconds(array $data, string $key, string $where, float $default): float
+    {
+        $value = $data[$key] ?? $default;
+        if (!is_int($value) && !is_float($value) || $value <= 0 || $value > 3600) {
+            throw new ConfigError("$where: \"$key\" must be a number of seconds above 0, at most 3600");
+        }
+        return (float) $value;
     }
 
     private static function object(array $data, string $key, string $where): array

@@ -52,12 +52,6 @@ final class ConfigSource
         return Config::fromArray($path, $compiled['config']);
     }
 
-    /** The breakpoints file as the compiled file has it: built only when a request needs its objects. */
-    public static function config(Agent $request): Config
-    {
-        return Config::fromArray($request->path, $request->compiled['config']);
-    }
-
     public static function cacheFolder(string $path): string
     {
         return Config::beside($path, 'cache.d');
@@ -105,7 +99,7 @@ final class ConfigSource
         $claims = CaptureClaims::beside($path);
         $usedUp = $claims->usedUp($config->breakpoints);
         $data += ['entries' => [], 'keys' => [], 'snapshots' => [], 'claims' => $claims->path, 'statusKeys' => [],
-            'config' => json_decode((string) $text, true)];
+            'flushSeconds' => $config->flushSeconds, 'config' => json_decode((string) $text, true)];
         foreach ($config->breakpoints as $breakpoint) {
             $data['statusKeys'][$breakpoint->key()] = $breakpoint->statusKey();
         }

@@ -36,7 +36,7 @@ final class RedisRequestEnd
 
     private function config(): Config
     {
-        return $this->config ??= ConfigSource::config($this->request);
+        return $this->config ??= $this->request->config();
     }
 
     public function finish(): void
@@ -58,24 +58,9 @@ final class RedisRequestEnd
     /** @return list<list<string>> one XADD per record */
     private function resultCommands(): array
     {
-        $byKey = [];
-        foreach ($this->config()->breakpoints as $breakpoint) {
-            $byKey[$breakpoint->key()] = $breakpoint;
-        }
-        $records = new ResultRecords(RequestLifecycle::requestName(), $this->config()->limits);
-        foreach ($this->request->collected as $kept) {
-            if ($kept[0] === Agent::FIRED_SNAPSHOT) {
-                $breakpoint = $byKey[BreakpointType::Snapshot->value . ":$kept[1]"] ?? null;
-                if ($breakpoint !== null) {
-                    $records->keepSnapshot($breakpoint, $kept[2], $kept[3]);
-                }
-            } elseif (is_string($kept[1])) {
-                $records->addMessage($kept[1], $kept[2], $kept[3], $kept[4]);
-            }
-        }
         $commands = [];
         // One record a line: JSON has no raw newline.
-        foreach (array_filter(explode("\n", $records->lines())) as $line) {
+        foreach (array_filter(explode("\n", ResultRecords::ofRequest($this->request, $this->config()))) as $line) {
             $commands[] = ['XADD', $this->options->key('results'), 'MAXLEN', '~', (string) $this->options->resultsMaxLength,
                 '*', ...self::fields($line)];
         }

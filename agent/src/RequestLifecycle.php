@@ -29,7 +29,7 @@ final class RequestLifecycle
     /** The breakpoints file's objects, built the first time something needs them. */
     private function config(): Config
     {
-        return $this->config ??= ConfigSource::config($this->request);
+        return $this->config ??= $this->request->config();
     }
 
     /** @return array<string, Breakpoint> */
@@ -60,28 +60,23 @@ final class RequestLifecycle
             (new RedisRequestEnd($this->request))->finish();
             return;
         }
+        $this->writeCollected();
+        $this->reportStatus();
+    }
+
+    /** What the request (or a worker's units of work) collected so far: results and claims. */
+    public function writeCollected(): void
+    {
         if ($this->request->collected) {
             $this->writeResults();
         }
         $this->recordClaims();
-        $this->reportStatus();
     }
 
     private function writeResults(): void
     {
-        $results = new ResultRecords(self::requestName(), $this->config()->limits);
-        foreach ($this->request->collected as $kept) {
-            if ($kept[0] === Agent::FIRED_SNAPSHOT) {
-                $breakpoint = $this->byKey()[BreakpointType::Snapshot->value . ":$kept[1]"] ?? null;
-                if ($breakpoint !== null) {
-                    $results->keepSnapshot($breakpoint, $kept[2], $kept[3]);
-                }
-            } elseif (is_string($kept[1])) {
-                $results->addMessage($kept[1], $kept[2], $kept[3], $kept[4]);
-            }
-        }
         try {
-            $results->appendTo($this->config()->sink);
+            LockedFile::append($this->config()->sink, ResultRecords::ofRequest($this->request, $this->config()));
         } catch (FileError $e) {
             OperatorLog::fileError($e, 'results of breakpoints lost');
             $this->status->write('error', 'writing results failed: ' . $e->getMessage());
@@ -143,47 +138,50 @@ final class RequestLifecycle
         if (!function_exists('moorlantern_debugger_breakpoint_status')) {
             return;
         }
-        $statusKeys = $this->request->compiled['statusKeys'];
-        $registered = [];
-        $refused = array_flip($this->request->refused);
-        foreach ($this->request->compiled['keys'] as $key) {
-            if (!isset($refused[$key])) {
-                $registered[$key] = $statusKeys[$key];
-            }
-        }
-        if (!$registered) {
+        if (!$this->request->registeredStatusKeys()) {
             return;
         }
-        $folder = StatusFolder::beside($this->request->path);
+        // A worker's units since its last status line are in it too.
+        $entries = WorkerUnits::statusEntries($this->request, moorlantern_debugger_breakpoint_status());
+        if ($entries === [] || !StatusReport::hasHits($entries) && !$this->request->looked) {
+            return;
+        }
+        self::appendStatus($this->request->path, $entries, array_values($this->request->compiled['statusKeys']));
+    }
+
+    /**
+     * One line of status entries (StatusReport::entries()) to this
+     * process's file of the status folder; a failure said once.
+     *
+     * @param list<string> $current the status keys of the breakpoints file now, as StatusFolder::append() takes them
+     */
+    public static function appendStatus(string $path, array $entries, array $current): void
+    {
+        $folder = StatusFolder::beside($path);
         set_error_handler(static fn(): bool => true);
         try {
-            $entries = StatusReport::entries(moorlantern_debugger_breakpoint_status(), $registered);
-            if ($entries === null || !StatusReport::hasHits($entries) && !$this->request->looked) {
-                return;
-            }
             if (StatusReport::anyNotCompiled($entries)) {
                 $entries = StatusReport::addHints($entries, get_included_files());
             }
-            $folder->append(StatusReport::line(microtime(true), StatusFolder::processName(), $entries),
-                array_values($statusKeys));
+            $folder->append(StatusReport::line(microtime(true), StatusFolder::processName(), $entries), $current);
         } catch (\Throwable $e) {
-            $this->reportStatusFailure($folder, 'writing the breakpoint status failed: ' . $e->getMessage());
+            self::reportStatusFailure($path, $folder, 'writing the breakpoint status failed: ' . $e->getMessage());
         } finally {
             restore_error_handler();
         }
     }
 
     /** Said once, not in every request, while the folder stays as it is. */
-    private function reportStatusFailure(StatusFolder $folder, string $message): void
+    private static function reportStatusFailure(string $path, StatusFolder $folder, string $message): void
     {
         OperatorLog::once("status\0" . $folder->path . "\0$message", $message);
         try {
-            $new = $this->state->claimReport('status', hash('sha256', $message));
+            $new = StateFile::beside($path)->claimReport('status', hash('sha256', $message));
         } catch (\Throwable) {
             $new = true;
         }
         if ($new) {
-            $this->status->write('error', $message);
+            StatusLog::beside($path)->write('error', $message);
         }
     }
 

@@ -4,16 +4,18 @@ declare(strict_types=1);
 namespace Moorlantern\Agent;
 
 /**
- * What one request appends to the results file: one JSON object per line,
- * its snapshots first, then its log messages, in a single write.
+ * What one request (or one unit of work of a worker, Agent::unitDone())
+ * appends to the results file: one JSON object per line, its snapshots
+ * first, then its log messages; a worker writes the records of several
+ * units in one write, and a flush those of part of a unit.
  *
  *     {"type": "snapshot", "id", "time", "pid", "requestId", "request", "file", "line", "snapshot"}
  *     {"type": "log", "id", "time", "pid", "requestId", "request", "level", "message", "file", "line"}
  *
  * "time" is when the breakpoint fired, as the extension stamped it; "pid"
- * the process and "requestId" a random id of the request, the same in all
- * its records, so that the records of concurrent requests can be told
- * apart. A log line has "expressionErrors" (expression key => first
+ * the process and "requestId" a random id of the request (of the unit),
+ * the same in all its records, so that the records of concurrent requests
+ * can be told apart. A log line has "expressionErrors" (expression key => first
  * message) when an expression warned or failed; a snapshot has it inside
  * "snapshot". A snapshot's line, its newline included, is never longer than
  * the limit "snapshotBytes".
@@ -27,10 +29,53 @@ final class ResultRecords
     private array $snapshots = [];
     /** @var list<array> log messages as the logpoints' callbacks received them */
     private array $messages = [];
-    private ?string $requestId = null;
 
-    public function __construct(private readonly string $request, private readonly Limits $limits)
+    public function __construct(private readonly string $request, private readonly Limits $limits,
+        private ?string $requestId = null)
     {
+    }
+
+    /**
+     * The lines of what the request collected (Agent::$collected): of each
+     * unit of work that ended (Agent::unitDone()) with the unit's name and
+     * id, then of the unit under way (the request itself, when it has no
+     * units), whose id is kept for the rest of its records.
+     */
+    public static function ofRequest(Agent $request, Config $config): string
+    {
+        $snapshots = [];
+        foreach ($config->breakpoints as $breakpoint) {
+            if ($breakpoint->type === BreakpointType::Snapshot) {
+                $snapshots[$breakpoint->id] = $breakpoint;
+            }
+        }
+        $units = $request->units;
+        $rest = count($request->collected) - $request->grouped;
+        if ($rest > 0) {
+            $units[] = [$rest, RequestLifecycle::requestName(), $request->unitId ??= self::newId()];
+        }
+        $lines = '';
+        $i = 0;
+        foreach ($units as [$count, $name, $id]) {
+            $results = new self($name, $config->limits, $id);
+            for ($end = $i + $count; $i < $end; $i++) {
+                $kept = $request->collected[$i];
+                if ($kept[0] === Agent::FIRED_SNAPSHOT) {
+                    if (isset($snapshots[$kept[1]])) {
+                        $results->keepSnapshot($snapshots[$kept[1]], $kept[2], $kept[3]);
+                    }
+                } elseif (is_string($kept[1])) {
+                    $results->addMessage($kept[1], $kept[2], $kept[3], $kept[4]);
+                }
+            }
+            $lines .= $results->lines();
+        }
+        return $lines;
+    }
+
+    public static function newId(): string
+    {
+        return bin2hex(random_bytes(8));
     }
 
     /** A logpoint's message, kept as it arrives; it is written with the rest at the end. */
@@ -52,11 +97,6 @@ final class ResultRecords
     public function keepSnapshot(Breakpoint $breakpoint, array $snapshot, float $time): void
     {
         $this->snapshots[] = [$breakpoint, $snapshot, $time];
-    }
-
-    public function appendTo(string $sink): void
-    {
-        LockedFile::append($sink, $this->lines());
     }
 
     /** The records, each a line: the snapshots, then the messages. */
@@ -108,7 +148,7 @@ final class ResultRecords
     /** @return array{pid: int, requestId: string, request: string} */
     private function origin(): array
     {
-        $this->requestId ??= bin2hex(random_bytes(8));
+        $this->requestId ??= self::newId();
         return ['pid' => getmypid(), 'requestId' => $this->requestId, 'request' => $this->request];
     }
 

@@ -36,6 +36,29 @@ final class StatusReport
         return $entries ?: null;
     }
 
+    /**
+     * Entries of two stretches of units in one: the later one's states,
+     * the counts of both added together.
+     *
+     * @param array<string, array> $earlier
+     * @param array<string, array> $later
+     * @return array<string, array>
+     */
+    public static function merged(array $earlier, array $later): array
+    {
+        foreach ($later as $key => $entry) {
+            $counts = $earlier[$key]['n'] ?? null;
+            if ($counts !== null) {
+                foreach ($entry['n'] ?? [] as $i => $count) {
+                    $counts[$i] = ($counts[$i] ?? 0) + $count;
+                }
+                $entry['n'] = $counts;
+            }
+            $earlier[$key] = $entry;
+        }
+        return $earlier;
+    }
+
     /** @param array<string, array> $entries */
     public static function hasHits(array $entries): bool
     {

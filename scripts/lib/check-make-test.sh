@@ -17,8 +17,7 @@ phpize=$(dirname "$(command -v "$php_config")")/$(basename "$php_config" | sed '
 dir="$root/build/make-test"
 rm -rf "$dir"
 copy_extension_sources "$dir" || { echo "[make-test] copying the sources failed"; exit 1; }
-# The agent's and the demo's tests reach ../../agent and ../../demo.
-cp -r "$root/tests" "$root/agent" "$root/demo" "$dir/"
+copy_test_folders "$dir" || { echo "[make-test] copying the tests failed"; exit 1; }
 cd "$dir" || exit 1
 
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8

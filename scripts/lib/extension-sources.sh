@@ -23,3 +23,20 @@ copy_extension_sources() {
     fi
   done
 }
+
+# Copies what the .phpt suite reaches beside tests/ into DIR, in place of
+# any earlier copy: tests/, the agent and the demo (../../agent, ../../demo)
+# and the web console's PHP and page (../../console), without its npm
+# packages.
+copy_test_folders() {
+  local dir=$1 item
+  mkdir -p "$dir/console" || return 1
+  for item in tests agent demo; do
+    rm -rf "${dir:?}/$item"
+    cp -r "$mld_repository/$item" "$dir/" || return 1
+  done
+  for item in bin src public web assets; do
+    rm -rf "${dir:?}/console/$item"
+    cp -r "$mld_repository/console/$item" "$dir/console/" || return 1
+  done
+}

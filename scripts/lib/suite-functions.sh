@@ -105,9 +105,7 @@ run_tests() {
   shift 3
   local dir="$root/build/$name"
   mkdir -p "$dir"
-  rm -rf "$dir/tests" "$dir/agent" "$dir/demo"
-  # The agent's and the demo's tests reach ../../agent and ../../demo.
-  cp -r "$root/tests" "$root/agent" "$root/demo" "$dir/"
+  copy_test_folders "$dir" || { echo "[test] copying the tests for $name failed"; return 1; }
   echo "[test] running the suite on $name ($("$php" -n -r 'echo PHP_VERSION, PHP_ZTS ? " ZTS" : " NTS", PHP_DEBUG ? " debug" : "";'))"
   NO_COLOR=1 TEST_PHP_EXECUTABLE="$php" with_descendants_timed "$dir/run-tests.times" "$php" -n "$runner" -n -q -j"$jobs" --no-progress --show-diff "$@" \
     -d extension_dir="$dir/extensions" "$dir/tests" >"$dir/run-tests.log" 2>&1

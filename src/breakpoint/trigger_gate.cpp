@@ -136,6 +136,8 @@ static void note_firing_for_flush(double fired_at)
 	if (Z_TYPE(MLDG_BREAKPOINT(flush_callback)) != IS_UNDEF && !MLDG_BREAKPOINT(flush_pending)) {
 		MLDG_BREAKPOINT(flush_pending) = true;
 		MLDG_BREAKPOINT(flush_due_at) = fired_at + MLDG_BREAKPOINT(flush_seconds);
+		/* the skips before the firing were added to their breakpoint */
+		MLDG_BREAKPOINT(skipped_run) = 0;
 	}
 }
 
@@ -197,7 +199,12 @@ void start_skipped_run(zend_execute_data *execute_data, HashTable *records, bool
 	MLDG_BREAKPOINT(skipped_records) = records;
 	MLDG_BREAKPOINT(skipped_count) = 1;
 	MLDG_BREAKPOINT(skipped_run) = skipped_run_key(id, fired_test, reason);
-	if (!ZSTR_IS_INTERNED(id)) {
+	if (UNEXPECTED(MLDG_BREAKPOINT(flush_pending))) {
+		/* counted at once, so that the next call comes here again */
+		add_skipped_run();
+		MLDG_BREAKPOINT(skipped_run) = 0;
+		run_flush_if_due(current_time());
+	} else if (!ZSTR_IS_INTERNED(id)) {
 		/* a string of the caller's, which may go: counted at once */
 		add_skipped_run();
 		MLDG_BREAKPOINT(skipped_run) = 0;

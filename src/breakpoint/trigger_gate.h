@@ -2,8 +2,7 @@
  * in a hot loop they are what a breakpoint costs while it does not fire.
  * A call whose breakpoint is not registered (code the opcode cache kept
  * from before) costs a lookup; one past the time setting, once a run of
- * skipped calls is under way, a comparison (and, for a few seconds after
- * a firing, while a flush is pending, a look at the clock). The rest is
+ * skipped calls is under way, a comparison. The rest is
  * pass_trigger_gate()'s. Include after module_globals.h. */
 #ifndef MOORLANTERN_DEBUGGER_TRIGGER_GATE_H
 #define MOORLANTERN_DEBUGGER_TRIGGER_GATE_H
@@ -18,7 +17,9 @@ static inline uintptr_t skipped_run_key(const zend_string *id, bool fired_test, 
 	return reinterpret_cast<uintptr_t>(id) | (static_cast<uintptr_t>(reason) << 1) | (fired_test ? 1 : 0);
 }
 
-/* The call goes on the current run when it is one more of the same. */
+/* The call goes on the current run when it is one more of the same. While
+ * a flush is pending no run is under way: each call takes the slow path,
+ * which looks whether the flush is due. */
 static inline void count_skipped_call(zend_execute_data *execute_data, HashTable *records, bool fired_test,
                                       skip_reason reason)
 {
@@ -44,9 +45,6 @@ static inline void run_trigger_gate(zend_execute_data *execute_data, zval *retur
 	/* Past the time setting, the budget is spent whatever the average
 	 * request: the budget is never more than the setting. */
 	if (UNEXPECTED(MLDG_BREAKPOINT(time_spent) > MLDG_BREAKPOINT(max_time_seconds))) {
-		if (UNEXPECTED(MLDG_BREAKPOINT(flush_pending))) {
-			run_flush_if_due(current_time());
-		}
 		count_skipped_call(execute_data, records, fired_test, SKIPPED_BY_TIME);
 		RETURN_FALSE;
 	}

@@ -33,6 +33,10 @@ $cases = [
     'snapshot limit too small' => '{"limits": {"snapshotBytes": 100}}',
     'unknown secret value kind' => '{"secretValues": ["jwt", "pin"]}',
     'secret value pattern broken' => '{"secretValues": ["/(unclosed/"]}',
+    'flush seconds zero' => '{"flushSeconds": 0}',
+    'flush seconds a string' => '{"flushSeconds": "2"}',
+    'flush seconds over an hour' => '{"flushSeconds": 3601}',
+    'flush seconds a fraction' => '{"flushSeconds": 0.25}',
     'one bad entry of two' => '{"breakpoints": [{"id": "a", "file": "a.php", "line": 0}, {"id": "b", "file": "b.php", "line": 2}]}',
 ];
 foreach ($cases as $label => $json) {
@@ -81,6 +85,10 @@ secrets not strings: FILE: "secrets" must be a list of strings
 snapshot limit too small: FILE: limits: "snapshotBytes" must be at least 1024
 unknown secret value kind: FILE: "secretValues": "pin" is none of privateKey, jwt, authorization, password, token and no pattern (which starts with "/")
 secret value pattern broken: FILE: "secretValues": the pattern /(unclosed/ is not valid: Compilation failed: missing closing parenthesis at offset 9
+flush seconds zero: FILE: "flushSeconds" must be a number of seconds above 0, at most 3600
+flush seconds a string: FILE: "flushSeconds" must be a number of seconds above 0, at most 3600
+flush seconds over an hour: FILE: "flushSeconds" must be a number of seconds above 0, at most 3600
+flush seconds a fraction: accepted
 one bad entry of two: breakpoint #1 "a": "line" must be a positive integer; left out, 1 kept
 missing file: cannot read the breakpoints file DIR/missing.json
 NULL
