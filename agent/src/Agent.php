@@ -486,7 +486,9 @@ final class Agent
     public static function flushDue(): void
     {
         $request = self::$current;
-        if ($request === null || $request->collected === []) {
+        // In Redis the results wait for the unit's or the request's end:
+        // a round trip from inside the application's code is for claims alone.
+        if ($request === null || $request->collected === [] || isset($request->compiled['redis'])) {
             return;
         }
         set_error_handler(self::class . '::noteWarning');

@@ -41,12 +41,41 @@ final class RedisRequestEnd
 
     public function finish(): void
     {
+        $this->quietly(function (): void {
+            $results = $this->request->collected ? $this->resultCommands() : [];
+            $this->reportSkippedClaims();
+            self::send($this->request->path, $this->options, $results, $this->statusCommands());
+        });
+    }
+
+    /** A worker's results so far (Agent::writeCollected()), let go then; its status goes apart (sendStatus()). */
+    public function writeCollected(): void
+    {
+        $this->quietly(function (): void {
+            $results = $this->request->collected ? $this->resultCommands() : [];
+            $this->reportSkippedClaims();
+            self::send($this->request->path, $this->options, $results, []);
+        });
+    }
+
+    /** A status line of a worker's units (RequestLifecycle::appendStatus()), to Redis. */
+    public static function sendStatus(string $path, RedisOptions $options, array $entries): void
+    {
         set_error_handler(static fn(): bool => true);
         try {
-            $results = $this->request->collected ? $this->resultCommands() : [];
-            $status = $this->statusCommands();
-            $this->reportSkippedClaims();
-            $this->send($results, $status);
+            self::send($path, $options, [], self::commandsOf($options, $entries));
+        } catch (\Throwable $e) {
+            StatusLog::beside($path)->write('error', 'writing to Redis failed: ' . $options->redact($e->getMessage()));
+        } finally {
+            restore_error_handler();
+        }
+    }
+
+    private function quietly(callable $write): void
+    {
+        set_error_handler(static fn(): bool => true);
+        try {
+            $write();
         } catch (\Throwable $e) {
             StatusLog::beside($this->request->path)->write('error', 'writing to Redis failed: '
                 . $this->options->redact($e->getMessage()));
@@ -112,24 +141,26 @@ final class RedisRequestEnd
      */
     private function statusCommands(): array
     {
-        if (!function_exists('moorlantern_debugger_breakpoint_status')) {
+        if (!function_exists('moorlantern_debugger_breakpoint_status') || !$this->request->registeredStatusKeys()) {
             return [];
         }
-        $statusKeys = $this->request->compiled['statusKeys'];
-        $refused = array_flip($this->request->refused);
-        $registered = [];
-        foreach ($this->request->compiled['keys'] as $key) {
-            if (!isset($refused[$key])) {
-                $registered[$key] = $statusKeys[$key];
-            }
-        }
-        if (!$registered) {
+        // A worker's units since its last status line are in it too.
+        $entries = WorkerUnits::statusEntries($this->request, moorlantern_debugger_breakpoint_status());
+        if ($entries === [] || !StatusReport::hasHits($entries) && !$this->request->looked) {
             return [];
         }
-        $entries = StatusReport::entries(moorlantern_debugger_breakpoint_status(), $registered);
-        if ($entries === null || !StatusReport::hasHits($entries) && !$this->request->looked) {
-            return [];
-        }
+        return self::commandsOf($this->options, $entries);
+    }
+
+    /**
+     * The commands of a status line's entries: each breakpoint's counts
+     * added to its totals, this process's report replaced.
+     *
+     * @param array<string, array> $entries as StatusReport::entries() gives them
+     * @return list<list<string>>
+     */
+    private static function commandsOf(RedisOptions $options, array $entries): array
+    {
         if (StatusReport::anyNotCompiled($entries)) {
             $entries = StatusReport::addHints($entries, get_included_files());
         }
@@ -137,7 +168,7 @@ final class RedisRequestEnd
         $process = StatusFolder::processName();
         $commands = [];
         foreach ($entries as $statusKey => $entry) {
-            $key = $this->options->key("status:$statusKey");
+            $key = $options->key("status:$statusKey");
             $counts = $entry['n'] ?? null;
             unset($entry['n']);
             $report = json_encode(['t' => (float) $time] + $entry, JSON_UNESCAPED_SLASHES | JSON_UNESCAPED_UNICODE
@@ -173,27 +204,27 @@ final class RedisRequestEnd
      * @param list<list<string>> $results
      * @param list<list<string>> $status
      */
-    private function send(array $results, array $status): void
+    private static function send(string $path, RedisOptions $options, array $results, array $status): void
     {
         if ($results === [] && $status === []) {
             return;
         }
-        $connection = RedisConnection::shared($this->options);
+        $connection = RedisConnection::shared($options);
         if (!$connection->available()) {
-            RedisReports::drop($this->options, count($results), $status !== [] ? 1 : 0);
+            RedisReports::drop($options, count($results), $status !== [] ? 1 : 0);
             return;
         }
-        $dropped = RedisReports::takeDropped($this->options);
+        $dropped = RedisReports::takeDropped($options);
         $host = preg_replace('/[^A-Za-z0-9-]/', '_', (string) gethostname());
         $agents = $dropped === null ? [] : [
-            ['HINCRBY', $this->options->key('agents'), "droppedResults:$host", (string) $dropped['results']],
-            ['HINCRBY', $this->options->key('agents'), "droppedStatus:$host", (string) $dropped['statusLines']],
-            ['HSET', $this->options->key('agents'), "droppedUntil:$host", (string) round(microtime(true), 3)],
+            ['HINCRBY', $options->key('agents'), "droppedResults:$host", (string) $dropped['results']],
+            ['HINCRBY', $options->key('agents'), "droppedStatus:$host", (string) $dropped['statusLines']],
+            ['HSET', $options->key('agents'), "droppedUntil:$host", (string) round(microtime(true), 3)],
         ];
         $replies = $connection->call([...$results, ...$status, ...$agents]);
         if ($replies === false) {
-            RedisReports::away($this->request->path, $this->options, $connection->error ?? 'no reply');
-            RedisReports::drop($this->options, count($results) + ($dropped['results'] ?? 0),
+            RedisReports::away($path, $options, $connection->error ?? 'no reply');
+            RedisReports::drop($options, count($results) + ($dropped['results'] ?? 0),
                 ($status !== [] ? 1 : 0) + ($dropped['statusLines'] ?? 0));
             return;
         }
@@ -208,9 +239,9 @@ final class RedisRequestEnd
             }
         }
         if ($refusedResults + $refusedStatus + $refusedDropped > 0) {
-            RedisReports::refused($this->request->path, $this->options, 'writing results and status',
+            RedisReports::refused($path, $options, 'writing results and status',
                 $connection->error ?? 'an error');
-            RedisReports::drop($this->options, $refusedResults + ($refusedDropped ? $dropped['results'] : 0),
+            RedisReports::drop($options, $refusedResults + ($refusedDropped ? $dropped['results'] : 0),
                 $refusedStatus + ($refusedDropped ? $dropped['statusLines'] : 0));
         }
     }

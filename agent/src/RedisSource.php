@@ -30,6 +30,15 @@ namespace Moorlantern\Agent;
  */
 final class RedisSource
 {
+    /** @var array<string, array> the "redis" of each configuration file met in this request, by its path */
+    private static array $met = [];
+
+    /** The "redis" of the configuration file as this request met it; null in the file mode. */
+    public static function metFor(string $path): ?array
+    {
+        return self::$met[$path] ?? null;
+    }
+
     /** The classes a firing snapshot needs in the Redis mode, loaded when the request starts. */
     public const FIRING_CLASSES = ['RedisOptions', 'RedisError', 'RedisConnection', 'RedisClaims', 'CaptureClaim'];
 
@@ -77,6 +86,7 @@ final class RedisSource
     public static function compiled(string $path, array $local, ?bool &$compiledNow = null): ?array
     {
         $compiledNow = false;
+        self::$met[$path] = $local['redis'];
         $mirror = $local['redis']['mirror'];
         $signature = moorlantern_debugger_file_signature($mirror, $looked);
         if ($looked) {

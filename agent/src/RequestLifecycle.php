@@ -67,6 +67,11 @@ final class RequestLifecycle
     /** What the request (or a worker's units of work) collected so far: results and claims. */
     public function writeCollected(): void
     {
+        if (isset($this->request->compiled['redis'])) {
+            Agent::coldPath();
+            (new RedisRequestEnd($this->request))->writeCollected();
+            return;
+        }
         if ($this->request->collected) {
             $this->writeResults();
         }
@@ -157,6 +162,11 @@ final class RequestLifecycle
      */
     public static function appendStatus(string $path, array $entries, array $current): void
     {
+        if (class_exists(RedisSource::class, false) && ($redis = RedisSource::metFor($path)) !== null) {
+            Agent::coldPath();
+            RedisRequestEnd::sendStatus($path, RedisOptions::fromCompiled($redis['options']), $entries);
+            return;
+        }
         $folder = StatusFolder::beside($path);
         set_error_handler(static fn(): bool => true);
         try {

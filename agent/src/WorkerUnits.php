@@ -44,6 +44,9 @@ final class WorkerUnits
         $request = Agent::current();
         $known = self::$compiledName === false ? $request?->compiled['name'] : self::$compiledName;
         $next = Agent::compiled($path, $looked, $compiledNow, $known);
+        if (isset($next['redis']) && !isset($next['error'])) {
+            $next = RedisSource::compiled($path, $next, $compiledNow);
+        }
         $name = $next['name'] ?? null;
         $changed = $name !== $known;
         $entries = is_array($next) && !isset($next['error']) ? $next['entries'] : [];
