@@ -29,11 +29,39 @@ namespace Moorlantern\Agent;
  */
 final class RedisConnection
 {
-    /** Runs each command of ARGV[1] (a JSON list) and gives the replies as JSON, an error as {"err": message}. */
+    /**
+     * Runs each command of ARGV[1] (a JSON list) and gives the replies as
+     * JSON, an error as {"err": message}. One command is the agent's own:
+     * [PRUNE_REPORTS, key, before] removes the fields "p:..." of the hash
+     * whose report ("t") is older than before, but for the latest.
+     */
+    public const PRUNE_REPORTS = 'moorlantern:prune-reports';
     private const BATCH = <<<'LUA'
+        local function prune(key, before)
+            local fields = redis.call('HGETALL', key)
+            local latest, latestTime, old = nil, -1, {}
+            for i = 1, #fields, 2 do
+                if string.sub(fields[i], 1, 2) == 'p:' then
+                    local ok, report = pcall(cjson.decode, fields[i + 1])
+                    local time = ok and type(report) == 'table' and tonumber(report.t) or 0
+                    if time > latestTime then latest, latestTime = fields[i], time end
+                    if time < before then old[#old + 1] = fields[i] end
+                end
+            end
+            local removed = 0
+            for _, field in ipairs(old) do
+                if field ~= latest then redis.call('HDEL', key, field); removed = removed + 1 end
+            end
+            return removed
+        end
         local replies = {}
         for i, command in ipairs(cjson.decode(ARGV[1])) do
-            local ok, reply = pcall(redis.call, unpack(command))
+            local ok, reply
+            if command[1] == 'moorlantern:prune-reports' then
+                ok, reply = pcall(prune, command[2], tonumber(command[3]))
+            else
+                ok, reply = pcall(redis.call, unpack(command))
+            end
             if not ok then
                 reply = {err = type(reply) == 'table' and reply.err or tostring(reply)}
             elseif type(reply) == 'table' and reply.ok then
@@ -97,10 +125,11 @@ final class RedisConnection
         set_error_handler(static fn(): bool => true);
         try {
             $this->client ??= $this->connect();
-            $command = count($commands) === 1 ? $commands[0] : ['EVAL', self::BATCH, 0, json_encode($commands,
+            $command = count($commands) === 1 && $commands[0][0] !== self::PRUNE_REPORTS ? $commands[0]
+                : ['EVAL', self::BATCH, 0, json_encode($commands,
                 JSON_UNESCAPED_SLASHES | JSON_UNESCAPED_UNICODE | JSON_INVALID_UTF8_SUBSTITUTE)];
             $reply = $this->client instanceof \Redis ? $this->viaExtension($command) : $this->viaPredis($command);
-            $replies = count($commands) === 1 ? [$reply] : self::batchReplies($reply, count($commands));
+            $replies = $command === $commands[0] ? [$reply] : self::batchReplies($reply, count($commands));
         } catch (\DomainException $e) {
             // Not Redis's fault: the other processes keep using it.
             $this->broken = true;

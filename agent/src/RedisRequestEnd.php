@@ -15,7 +15,8 @@ namespace Moorlantern\Agent;
  * "n:0" ... "n:7" the totals of StatusFolder::COUNTS across the fleet,
  * "seen" and "hit" the latest times, and "p:HOST.PID" each process's latest
  * report as the status folder's lines have it ({"t", "s", "l", "in", "r",
- * "h"}); it expires a week after its last write. The hash PREFIXagents
+ * "h"}), kept a day after the process's last one; it expires a week after
+ * its last write. The hash PREFIXagents
  * has, per host, "dropped:HOST" (results and status lines that could not be
  * written while Redis was away or refused them) and "droppedSince:HOST".
  *
@@ -25,6 +26,8 @@ namespace Moorlantern\Agent;
 final class RedisRequestEnd
 {
     public const STATUS_TTL_SECONDS = 7 * 86400;
+    /** A process's report stays this long after its last one. */
+    public const REPORTS_KEPT_SECONDS = 86400;
 
     private readonly RedisOptions $options;
     private ?Config $config = null;
@@ -180,6 +183,12 @@ final class RedisRequestEnd
                 }
             }
             $commands[] = ['EXPIRE', $key, (string) self::STATUS_TTL_SECONDS];
+            // Processes come and go (a pool's workers are replaced): each new one removes the reports of
+            // processes silent for a day, so that a hash holds about a day's processes.
+            if (!function_exists('moorlantern_debugger_first_in_process')
+                || moorlantern_debugger_first_in_process("moorlantern_agent:redis-pruned:$key")) {
+                $commands[] = [RedisConnection::PRUNE_REPORTS, $key, (string) ((int) $time - self::REPORTS_KEPT_SECONDS)];
+            }
         }
         return $commands;
     }

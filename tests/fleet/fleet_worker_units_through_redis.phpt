@@ -74,6 +74,17 @@ echo "snapshot of hits 2: captured $snapshots times\n";
 echo 'each unit its own request id: ', count($units) >= 600 ? 'yes' : count($units), "\n";
 echo preg_replace('/last seen [0-9: -]+/', 'last seen TIME', fleet_ctl($config, [], 'status'));
 echo 'status log: ', @file_get_contents("$dir/agent.status.log") ?: "nothing\n";
+
+// The reports of processes silent for a day go when a new process writes its first.
+$key = $redis->command('KEYS', Fleet::PREFIX . 'status:logpoint:paid *')[0];
+$redis->command('HDEL', $key, ...array_keys(array_filter($redis->hash($key), fn($f) => str_starts_with($f, 'p:'), ARRAY_FILTER_USE_KEY)));
+$redis->command('HSET', $key, 'p:gone.old', json_encode(['t' => time() - 90000, 's' => 'placed']),
+    'p:gone.recent', json_encode(['t' => time() - 3600, 's' => 'placed']));
+run_worker($config, 'handle_job(1); Moorlantern\Agent\Agent::unitDone();');
+$kept = preg_replace('/^p:[^.]+\.[0-9]+$/', 'this process', array_keys(array_filter($redis->hash($key),
+    fn($f) => str_starts_with($f, 'p:'), ARRAY_FILTER_USE_KEY)));
+sort($kept);
+echo 'reports kept: ', implode(', ', $kept), "\n";
 ?>
 --EXPECT--
 worker done
@@ -84,3 +95,4 @@ each unit its own request id: yes
 logpoint paid jobs.php:5: placed before line 5 in handle_job; 300 hits, 300 fired; last seen TIME
 logpoint new jobs.php:6: not placed: waiting for its file to be compiled again; last seen TIME
 status log: nothing
+reports kept: p:gone.recent, this process
