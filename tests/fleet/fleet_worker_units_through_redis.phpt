@@ -76,7 +76,10 @@ echo preg_replace('/last seen [0-9: -]+/', 'last seen TIME', fleet_ctl($config, 
 echo 'status log: ', @file_get_contents("$dir/agent.status.log") ?: "nothing\n";
 
 // The reports of processes silent for a day go when a new process writes its first.
-$key = $redis->command('KEYS', Fleet::PREFIX . 'status:logpoint:paid *')[0];
+// The definition of now: the changed message's, written last.
+$keys = $redis->command('KEYS', Fleet::PREFIX . 'status:logpoint:paid *');
+usort($keys, fn($a, $b) => (float) $redis->hash($b)['seen'] <=> (float) $redis->hash($a)['seen']);
+$key = $keys[0];
 $redis->command('HDEL', $key, ...array_keys(array_filter($redis->hash($key), fn($f) => str_starts_with($f, 'p:'), ARRAY_FILTER_USE_KEY)));
 $redis->command('HSET', $key, 'p:gone.old', json_encode(['t' => time() - 90000, 's' => 'placed']),
     'p:gone.recent', json_encode(['t' => time() - 3600, 's' => 'placed']));
