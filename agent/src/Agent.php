@@ -41,6 +41,12 @@ namespace Moorlantern\Agent;
  * keeps what a worker needs between units). A unit, or
  * a request, that runs long writes its results every "flushSeconds" from
  * the extension's flush (flushDue()), with plain system calls.
+ *
+ * A file with "redis" (the Redis mode) says where a Redis shared by many
+ * servers is: the breakpoints come from it (RedisSource, then compiled as
+ * the file's are), a firing snapshot claims its capture there (RedisClaims),
+ * and the end of a request, or of a worker's units, writes results and
+ * status there (RedisRequestEnd). Only these hooks tell the two modes apart.
  */
 final class Agent
 {
