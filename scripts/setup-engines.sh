@@ -34,14 +34,16 @@ for arg in "$@"; do
     *) flavour=$arg ;;
   esac
 done
-zts_flags="--enable-zts --enable-debug --disable-all --enable-cli --enable-opcache --with-apxs2=/usr/bin/apxs2"
+# The filter extension: the agent's Redis client Predis calls filter_var().
+zts_flags="--enable-zts --enable-debug --disable-all --enable-cli --enable-opcache --enable-filter --with-apxs2=/usr/bin/apxs2"
 # The release engine: what Debian's CLI has that the agent and the tests
 # use (the tokenizer for the fuzzing harness's judge, sessions, posix for
 # the servers the tests start), PHP-FPM for the tests' pools of worker
 # processes (in sbin/, without its optional systemd, ACL and AppArmor
-# parts, which need libraries of their own), and the CGI binary, which the
-# benchmark runs many requests in one process with (php-cgi -T).
-nts_flags="--disable-all --enable-cli --enable-fpm --enable-cgi --disable-phpdbg --enable-opcache --enable-tokenizer --enable-ctype --enable-posix --enable-session"
+# parts, which need libraries of their own), the CGI binary, which the
+# benchmark runs many requests in one process with (php-cgi -T), and the
+# filter extension, which the agent's Redis client Predis needs.
+nts_flags="--disable-all --enable-cli --enable-fpm --enable-cgi --disable-phpdbg --enable-opcache --enable-tokenizer --enable-ctype --enable-posix --enable-session --enable-filter"
 packages=(build-essential autoconf pkg-config bison re2c xz-utils dpkg-dev
           php8.2-cli php8.2-dev php8.2-opcache php8.2-apcu
           apache2 apache2-dev curl

@@ -21,7 +21,7 @@ set logpoint paid at page.php:5 in Redis at 127.0.0.1:PORT
 set snapshot once at page.php:5 in Redis at 127.0.0.1:PORT
 every worker of both servers had the breakpoints a second after they were placed: yes
 18 of 18 racing requests answered
-snapshot captured 1 time(s) across 6 workers of 2 servers
+snapshot captured 1 time(s) across 6 racers on 2 servers
 its locals: {"total":100,"server":"server%d"}, watch: {"count($order)":2}
 log messages: total 100 on server1, total 100 on server2, as often from each server: yes
 every firing is in the stream: yes
