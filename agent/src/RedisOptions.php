@@ -182,13 +182,29 @@ final class RedisOptions
             }
             return;
         }
-        foreach (self::PREDIS_CLASSES as $name) {
-            $class = 'Predis\\' . str_replace('/', '\\', $name);
-            if (!class_exists($class, false) && !interface_exists($class, false)) {
-                if (!is_file("$folder/$name.php")) {
-                    throw new \RuntimeException("Predis has no $folder/$name.php");
+        // Compiling Predis can raise deprecations (PHP 8.4's implicitly
+        // nullable parameters): they are the agent's, not the application's.
+        // The opcode cache compiles without the error handler, so the errors
+        // are kept from the output and the log by error_reporting, and from
+        // error_get_last() by clearing it when nothing was there before.
+        $last = error_get_last();
+        $reporting = error_reporting(0);
+        set_error_handler(static fn(): bool => true);
+        try {
+            foreach (self::PREDIS_CLASSES as $name) {
+                $class = 'Predis\\' . str_replace('/', '\\', $name);
+                if (!class_exists($class, false) && !interface_exists($class, false)) {
+                    if (!is_file("$folder/$name.php")) {
+                        throw new \RuntimeException("Predis has no $folder/$name.php");
+                    }
+                    require "$folder/$name.php";
                 }
-                require "$folder/$name.php";
+            }
+        } finally {
+            restore_error_handler();
+            error_reporting($reporting);
+            if ($last === null && error_get_last() !== null) {
+                error_clear_last();
             }
         }
     }

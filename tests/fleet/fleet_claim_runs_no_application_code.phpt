@@ -2,6 +2,7 @@
 Fleet: a snapshot that claims its capture in Redis while it fires runs none of the application's code (autoloader, error handler, stream wrappers of tcp, tls and unix) and leaves error_get_last() as it was, with Redis up and with Redis refusing connections, through each client
 --EXTENSIONS--
 moorlantern_debugger
+opcache
 --SKIPIF--
 <?php
 require __DIR__ . '/fleet.inc';
@@ -16,6 +17,7 @@ require __DIR__ . '/fleet.inc';
 // handler and stream wrappers that write down every call, then the line.
 $page = <<<'PHP'
     <?php
+    $startLast = error_get_last();
     $calls = [];
     spl_autoload_register(function (string $class) use (&$calls) { $calls[] = "autoload $class"; });
     set_error_handler(function (int $level, string $message) use (&$calls) { $calls[] = "error $message"; return true; });
@@ -25,21 +27,26 @@ $page = <<<'PHP'
     $calls = [];
     $last = error_get_last();
     $order = ['total' => 100];
-    echo json_encode(['calls' => $calls, 'last' => error_get_last() === $last]);
+    echo json_encode(['calls' => $calls, 'last' => error_get_last() === $last, 'startLast' => $startLast]);
     PHP;
 
 foreach (TestRedis::clients() as $client) {
     echo "-- $client\n";
     $redis = TestRedis::start();
-    $fleet = Fleet::start($redis, $client, 1, [], 1);
+    // With the opcode cache, which compiles the agent's client without the
+    // error handler of the moment.
+    $fleet = Fleet::start($redis, $client, 1, [], 1, ['opcache.enable' => 1]);
     $docroot = $fleet->servers[0]->docroot;
     file_put_contents("$docroot/app.php", $page);
     $redis->command('HSET', Fleet::PREFIX . 'breakpoints', 'version', '1', 'document', json_encode(['breakpoints' => [
-        ['type' => 'snapshot', 'id' => 'total', 'file' => "$docroot/app.php", 'line' => 11, 'hits' => 3],
+        ['type' => 'snapshot', 'id' => 'total', 'file' => "$docroot/app.php", 'line' => 11, 'hits' => 5],
         // Placed past moorlantern-ctl, which would have refused it.
         ['type' => 'logpoint', 'id' => 'bad', 'file' => "$docroot/app.php", 'line' => 11, 'format' => 'x',
          'condition' => '$order = []']]]));
-    $bodies = array_column($fleet->getAll(['0:/app.php', '0:/app.php']), 0);
+    // One request alone first: the threads of one process share its look at
+    // Redis, and a thread that starts with the first one has no breakpoints
+    // yet (it gets them within the second).
+    $bodies = [$fleet->servers[0]->get('/app.php'), ...array_column($fleet->getAll(['0:/app.php', '0:/app.php']), 0)];
     echo 'Redis up: ', implode(' ', array_unique($bodies)), "\n";
     echo 'captured: ', count($redis->results(Fleet::PREFIX)), "\n";
     echo preg_replace('/^\S+ /m', '', $fleet->statusLogs());
@@ -52,8 +59,8 @@ foreach (TestRedis::clients() as $client) {
 ?>
 --EXPECTF--
 %A-- %s
-Redis up: {"calls":[],"last":true}
-captured: 2
+Redis up: {"calls":[],"last":true,"startLast":null}
+captured: 3
 rejected: logpoint "bad" at app.php:11 not registered: the condition "$order = []": Condition contains invalid operations
-Redis refusing: {"calls":[],"last":true}
+Redis refusing: {"calls":[],"last":true,"startLast":null}
 server's log clean
