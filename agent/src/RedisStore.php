@@ -117,7 +117,14 @@ final class RedisStore
         for ($try = 0; $try < self::CHANGE_ATTEMPTS; $try++) {
             [$document, $version] = $this->document();
             $next = $change($document);
-            if ($this->writeIfVersion($next, $version)) {
+            try {
+                $written = $this->writeIfVersion($next, $version);
+            } catch (\RuntimeException $e) {
+                // Sent, maybe run: the script writes the document and its version together or not at all.
+                throw new \RuntimeException($e->getMessage() . '; the change was sent, and is in Redis whole if it '
+                    . 'ran, else not at all: look before making it again', 0, $e);
+            }
+            if ($written) {
                 return $next;
             }
         }
