@@ -18,12 +18,7 @@ use Moorlantern\Agent\RedisStore;
 use Moorlantern\Console\RedisStorage;
 
 $redis = TestRedis::start();
-$home = agent_shared_home();
-mkdir("$home/app", 0755);
-file_put_contents("$home/app/page.php", "<?php\n\$order = ['total' => 100];\necho 'ok';\n");
-$config = "$home/var/agent.json";
-file_put_contents($config, json_encode(['redis' => ['port' => $redis->port, 'prefix' => Fleet::PREFIX]]));
-chmod($config, 0600);
+[$home, $config] = console_redis_home($redis);
 $key = Fleet::PREFIX . 'breakpoints';
 $redis->command('HSET', $key, 'version', '4', 'document', json_encode(['sourceRoot' => "$home/app", 'breakpoints' => [
     ['type' => 'logpoint', 'id' => 'kept', 'file' => 'page.php', 'line' => 3, 'format' => 'x']]]));

@@ -16,12 +16,7 @@ require __DIR__ . '/../fleet/fleet.inc';
 require __DIR__ . '/console.inc';
 
 $redis = TestRedis::start();
-$home = agent_shared_home();
-mkdir("$home/app", 0755);
-file_put_contents("$home/app/page.php", "<?php\n\$order = ['total' => 100];\necho 'ok';\n");
-$config = "$home/var/agent.json";
-file_put_contents($config, json_encode(['redis' => ['port' => $redis->port, 'prefix' => Fleet::PREFIX]]));
-chmod($config, 0600);
+[$home, $config] = console_redis_home($redis);
 $key = Fleet::PREFIX . 'breakpoints';
 
 $command = [PHP_BINARY, '-n', CONSOLE_DIR . '/bin/moorlantern-console', '--port=0', "--source-root=$home/app",
