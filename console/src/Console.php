@@ -7,7 +7,7 @@ namespace Moorlantern\Console;
  * The console's requests, each answered after Access let it through:
  *
  *     GET  /                      the page (web/index.html), /assets/app.js and /assets/app.css its code and style
- *     GET  /api/session           the CSRF token of the session, the breakpoints file, whether statements can be checked
+ *     GET  /api/session           the CSRF token of the session, where the breakpoints are, whether statements can be checked
  *     GET  /api/files             the files under the source root
  *     GET  /api/file?path=P       one of them
  *     POST /api/validate          {"statement"}: whether the extension accepts it, and why not
@@ -15,6 +15,10 @@ namespace Moorlantern\Console;
  *     POST /api/breakpoints/save  a breakpoint added or edited; /remove, /disable, /enable {"type", "id"}
  *     GET  /api/results?cursor=C  result records after C (without it: the latest), snapshots without their values
  *     GET  /api/result?cursor=C   one record whole
+ *
+ * A store that cannot be reached (Redis away or too slow) is answered with
+ * 503 and why; a change it refuses (a document that is no JSON object, one
+ * beaten by others at every attempt) with 409.
  */
 final class Console
 {
@@ -50,7 +54,7 @@ final class Console
         } catch (InvalidBreakpoint $e) {
             $response = Response::error(422, 'not saved', ['errors' => $e->errors]);
         } catch (StorageUnavailable $e) {
-            $response = Response::error(503, $e->getMessage(), ['unavailable' => true]);
+            $response = Response::error(503, $e->getMessage());
         } catch (\UnexpectedValueException $e) {
             $response = Response::error(409, $e->getMessage());
         } catch (\Throwable $e) {

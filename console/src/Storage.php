@@ -56,6 +56,9 @@ interface Storage
     /** The record at $cursor, whole, or null. */
     public function result(string $cursor): ?array;
 
-    /** @return list<string> the agent's latest messages (its status log), oldest first */
+    /**
+     * @return list<string> the agent's latest messages (its status log; in
+     *   Redis, with what each host dropped), oldest first, each starting with its time
+     */
     public function agentMessages(int $limit): array;
 }
