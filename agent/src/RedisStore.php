@@ -106,7 +106,8 @@ final class RedisStore
     /**
      * Applies $change to the document and writes what it returns with a new
      * version; again from the document as it is then when another change
-     * came first. What $change throws leaves the document as it is.
+     * came first, after a short wait. What $change throws leaves the
+     * document as it is.
      *
      * @param callable(array): array $change
      * @return array the document written
@@ -127,6 +128,8 @@ final class RedisStore
             if ($written) {
                 return $next;
             }
+            // Writers that keep meeting take turns: each waits a little, at random, longer after each loss.
+            usleep(random_int(1000, 5000) * ($try + 1));
         }
         throw new \UnexpectedValueException('the breakpoints in ' . $this->options->where() . ' changed under each of '
             . self::CHANGE_ATTEMPTS . ' attempts; nothing was written: try again');

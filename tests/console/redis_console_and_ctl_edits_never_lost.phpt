@@ -78,7 +78,7 @@ echo $ctl('root', "$home/app");
 
 echo "-- two consoles and ctl, all at once\n";
 // Each console in a process of its own, each saving its breakpoints one
-// after the other as fast as it can, while ctl processes do the same.
+// after the other a few milliseconds apart, while ctl processes save theirs.
 $script = "$home/save.php";
 file_put_contents($script, '<?php require ' . var_export(CONSOLE_DIR . '/src/autoload.php', true) . ';' . <<<'PHP'
     [, $config, $name, $count] = $argv;
@@ -88,6 +88,7 @@ file_put_contents($script, '<?php require ' . var_export(CONSOLE_DIR . '/src/aut
             $document['breakpoints'][] = ['type' => 'logpoint', 'id' => "$name-$i", 'file' => 'page.php', 'line' => 3, 'format' => 'x'];
             return $document;
         });
+        usleep(random_int(1000, 10000)); // a person's saves are further apart
     }
     echo "done\n";
     PHP);

@@ -64,7 +64,7 @@ echo "-- paused: each answer after the read timeout (", RedisStore::TIMEOUT_SECO
 $redis->pause();
 $paused = answers($c, $redis, $save);
 show($paused, RedisStore::TIMEOUT_SECONDS - 0.1, RedisStore::TIMEOUT_SECONDS + 1.5);
-echo 'the reason: ', preg_match('/cannot be used: .*(timed out|read error|Connection|Error while reading)/i', $paused['the breakpoints'][0])
+echo 'the reason: ', preg_match('/cannot be used: .*(timed out|read error|socket error|Connection|Error while reading)/i', $paused['the breakpoints'][0])
     ? 'no reply in time' : $paused['the breakpoints'][0], "\n";
 $redis->resume();
 usleep(200000);
