@@ -10,11 +10,11 @@ namespace Moorlantern\Console;
  * - the Host must be one the console serves under (a page of another site
  *   whose name was made to point at 127.0.0.1 gets nothing);
  * - the token: once, in the address (`/?token=...`), which sets a session
- *   cookie (HttpOnly, SameSite=Strict) and sends the browser on to `/`
- *   without it (Secure too over HTTPS); or in an `Authorization: Bearer` header (a reverse proxy
- *   in front of the console, scripts). A session cookie is a random nonce
- *   and its HMAC under the token: no state is kept, and a new token ends
- *   every session;
+ *   cookie (HttpOnly, SameSite=Strict, Secure over HTTPS) and sends the
+ *   browser on to `/` without it; or in an `Authorization: Bearer` header
+ *   (a reverse proxy in front of the console, scripts). A session cookie
+ *   is a random nonce and its HMAC under the token: no state is kept, and
+ *   a new token ends every session;
  * - a write (POST) also needs the session's CSRF token, the HMAC of its
  *   nonce under the token for another purpose, in the header
  *   X-Console-CSRF; a JSON body; an Origin, when the browser sends one,

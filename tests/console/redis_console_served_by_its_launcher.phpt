@@ -55,6 +55,17 @@ $redis->restart();
 echo 'breakpoints, Redis back: ', $get('/api/breakpoints'), "\n";
 proc_terminate($process);
 proc_close($process);
+$redis->command('HSET', $key, 'version', '7', 'document', json_encode(['sourceRoot' => "$home/app"]));
+$version = $redis->hash($key)['version'];
+$command[4] = '--source-root=/elsewhere';
+$process = proc_open($command, [0 => ['file', '/dev/null', 'r'], 1 => ['pipe', 'w'], 2 => ['pipe', 'w']], $pipes);
+for ($out = '', $end = microtime(true) + 15; !str_contains($out, 'stop it with') && microtime(true) < $end && !feof($pipes[1]);) {
+    $out .= fgets($pipes[1]);
+}
+proc_terminate($process);
+proc_close($process);
+echo 'started again with another source root: the document\'s ', $redis->hash($key)['version'] === $version
+    && json_decode($redis->hash($key)['document'], true)['sourceRoot'] === "$home/app" ? 'left as it was' : 'changed', "\n";
 $log = (string) @file_get_contents("$home/var/agent.console.d/server.log");
 echo 'the server\'s log: ', preg_match('/Warning|Notice|Fatal|Deprecated/', $log) ? $log : 'no warning', "\n";
 ?>
@@ -69,4 +80,5 @@ breakpoints: HTTP/1.0 200 OK []
 breakpoints after a ctl set: HTTP/1.0 200 OK ["from-ctl"]
 breakpoints, Redis stopped: HTTP/1.0 503 Service Unavailable Redis at 127.0.0.1:REDIS cannot be used: WHY
 breakpoints, Redis back: HTTP/1.0 200 OK []
+started again with another source root: the document's left as it was
 the server's log: no warning
