@@ -3,6 +3,8 @@ declare(strict_types=1);
 
 namespace Moorlantern\Agent;
 
+require_once __DIR__ . '/RedisStore.php';
+
 /**
  * What moorlantern-ctl does: places, lists and removes breakpoints, shows
  * their status and the results, in Redis when the agent's configuration file
@@ -11,34 +13,20 @@ namespace Moorlantern\Agent;
  * condition and expressions by the extension when it is loaded here
  * (moorlantern_debugger_valid_statement()), naming what is refused and why.
  *
- * In Redis, the document and its version change together, by a script that
- * writes them only if the version is still the one read (EVAL), so that two
- * people placing breakpoints at once both get theirs.
+ * In Redis (RedisStore, which the web console uses too), a change is
+ * written only if the version is still the one read, so that two people
+ * placing breakpoints at once both get theirs.
  */
 final class Control
 {
-    /** A person waits on these calls, not a request. */
-    private const TIMEOUT_SECONDS = 2.0;
-    private const SET_IF_VERSION = <<<'LUA'
-        if (redis.call('HGET', KEYS[1], 'version') or '') ~= ARGV[1] then return 0 end
-        redis.call('HSET', KEYS[1], 'version', ARGV[2], 'document', ARGV[3])
-        return 1
-        LUA;
-
-    private ?RedisOptions $redis = null;
-    private ?RedisConnection $connection = null;
+    private ?RedisStore $store;
     /** @var resource */
     private $out;
 
     public function __construct(private readonly string $configPath, $out = null)
     {
         $this->out = $out ?? STDOUT;
-        $text = @file_get_contents($configPath);
-        if ($text !== false && ($redis = RedisSource::configured($configPath, $text)) !== null) {
-            $this->redis = RedisOptions::fromCompiled(['connectTimeout' => self::TIMEOUT_SECONDS,
-                'readTimeout' => self::TIMEOUT_SECONDS] + $redis['options']);
-            $this->connection = new RedisConnection($this->redis, false);
-        }
+        $this->store = RedisStore::forConfig($configPath);
     }
 
     /** Runs the command of the arguments; the exit code. */
@@ -151,7 +139,7 @@ final class Control
             }
             return $document;
         });
-        $this->say("set $type $id at $place" . ($this->redis !== null ? ' in ' . $this->redis->where() : '') . "\n");
+        $this->say("set $type $id at $place" . ($this->store !== null ? ' in ' . $this->store->options->where() : '') . "\n");
         return 0;
     }
 
@@ -238,7 +226,7 @@ final class Control
      */
     private function read(): array
     {
-        if ($this->redis === null) {
+        if ($this->store === null) {
             $text = @file_get_contents($this->configPath);
             if ($text === false) {
                 return [[], ''];
@@ -249,18 +237,16 @@ final class Control
             }
             return [$document, hash('sha256', $text)];
         }
-        $replies = $this->call([['HMGET', $this->redis->key('breakpoints'), 'version', 'document']]);
-        [$version, $text] = array_pad((array) $replies[0], 2, null);
-        $document = $text === null || $text === false ? [] : json_decode((string) $text, true);
-        if (!is_array($document)) {
-            throw new ConfigError('the document of Redis key ' . $this->redis->key('breakpoints') . ' is not a JSON object');
-        }
-        return [$document, (string) $version];
+        return $this->store->document();
     }
 
     /** Applies $change to the document and writes it with a new version; again when another change came first. */
     private function change(callable $change): void
     {
+        if ($this->store !== null) {
+            $this->store->change($change);
+            return;
+        }
         for ($try = 0; $try < 10; $try++) {
             [$document, $version] = $this->read();
             $next = $change($document);
@@ -274,113 +260,36 @@ final class Control
     private function write(array $document, string $version): bool
     {
         $text = json_encode($document, JSON_PRETTY_PRINT | JSON_UNESCAPED_SLASHES | JSON_UNESCAPED_UNICODE) . "\n";
-        if ($this->redis === null) {
-            [, $now] = $this->read();
-            if ($now !== $version) {
-                return false;
-            }
-            $temporary = $this->configPath . '.' . bin2hex(random_bytes(4)) . '.new';
-            $stat = @stat($this->configPath);
-            if (file_put_contents($temporary, $text) !== strlen($text) || !chmod($temporary, $stat ? $stat['mode'] & 0777 : 0600)
-                || $stat && $stat['uid'] !== fileowner($temporary) && !@chown($temporary, $stat['uid'])
-                || !rename($temporary, $this->configPath)) {
-                @unlink($temporary);
-                throw new \RuntimeException("cannot write $this->configPath");
-            }
-            return true;
+        [, $now] = $this->read();
+        if ($now !== $version) {
+            return false;
         }
-        $replies = $this->call([['EVAL', self::SET_IF_VERSION, '1', $this->redis->key('breakpoints'), $version,
-            (string) ((int) $version + 1), $text]]);
-        return $replies[0] === 1;
-    }
-
-    /** @return list<mixed> */
-    private function call(array $commands): array
-    {
-        $replies = $this->connection->call($commands);
-        if ($replies === false) {
-            throw new \RuntimeException($this->redis->where() . ': ' . ($this->connection->error ?? 'no reply'));
+        $temporary = $this->configPath . '.' . bin2hex(random_bytes(4)) . '.new';
+        $stat = @stat($this->configPath);
+        if (file_put_contents($temporary, $text) !== strlen($text) || !chmod($temporary, $stat ? $stat['mode'] & 0777 : 0600)
+            || $stat && $stat['uid'] !== fileowner($temporary) && !@chown($temporary, $stat['uid'])
+            || !rename($temporary, $this->configPath)) {
+            @unlink($temporary);
+            throw new \RuntimeException("cannot write $this->configPath");
         }
-        foreach ($replies as $reply) {
-            if ($reply instanceof RedisError) {
-                throw new \RuntimeException($this->redis->where() . ' refused: ' . $this->redis->redact($reply->message));
-            }
-        }
-        return $replies;
+        return true;
     }
 
     private function status(): int
     {
         [$document] = $this->read();
         $config = Config::fromArray($this->configPath, $document);
-        if ($this->redis === null) {
+        if ($this->store === null) {
             $this->say(Viewer::status($config, StatusFolder::beside($this->configPath)->read(),
                 StateFile::beside($this->configPath)->read()));
             return 0;
         }
-        $commands = [];
-        foreach ($config->breakpoints as $breakpoint) {
-            $commands[] = ['HGETALL', $this->redis->key('status:' . $breakpoint->statusKey())];
-        }
-        foreach ($config->breakpoints as $breakpoint) {
-            $commands[] = ['GET', RedisClaims::counterKey($this->redis, $breakpoint->key(), $breakpoint->fingerprint())];
-        }
-        $commands[] = ['HGETALL', $this->redis->key('agents')];
-        $replies = $this->call($commands);
-        $folded = [];
-        $captured = [];
-        $count = count($config->breakpoints);
-        foreach ($config->breakpoints as $i => $breakpoint) {
-            $folded[$breakpoint->statusKey()] = self::folded(self::pairs($replies[$i]));
-            if ($breakpoint->type === BreakpointType::Snapshot) {
-                $captured[$breakpoint->key()] = ['fingerprint' => $breakpoint->fingerprint(),
-                    'count' => min((int) $replies[$count + $i], $breakpoint->hits)];
-            }
-        }
-        $this->say(Viewer::status($config, $folded, new RecordedState(['captured' => $captured])));
-        $agents = self::pairs($replies[2 * $count]);
-        foreach ($agents as $field => $value) {
-            if (str_starts_with($field, 'droppedResults:')) {
-                $host = substr($field, strlen('droppedResults:'));
-                $this->say("host $host: " . number_format((int) $value) . ' results and '
-                    . number_format((int) ($agents["droppedStatus:$host"] ?? 0))
-                    . ' status lines dropped while Redis was away or refused them (last reported '
-                    . date('Y-m-d H:i:s', (int) ($agents["droppedUntil:$host"] ?? 0)) . ")\n");
-            }
+        [$folded, $recorded, $agents] = $this->store->status($config);
+        $this->say(Viewer::status($config, $folded, $recorded));
+        foreach (RedisStore::dropped($agents) as [, $words]) {
+            $this->say("$words\n");
         }
         return 0;
-    }
-
-    /** A flat list of fields and values (HGETALL's reply) as an array. */
-    private static function pairs(mixed $reply): array
-    {
-        $pairs = [];
-        $list = is_array($reply) ? array_values($reply) : [];
-        if ($list !== [] && !array_is_list($reply)) {
-            return $reply; // a client that gave the hash as it is
-        }
-        for ($i = 0; $i + 1 < count($list); $i += 2) {
-            $pairs[(string) $list[$i]] = $list[$i + 1];
-        }
-        return $pairs;
-    }
-
-    /** A breakpoint's status hash as StatusFolder::read() gives a breakpoint's entry (what Viewer shows). */
-    private static function folded(array $hash): ?array
-    {
-        if ($hash === []) {
-            return null;
-        }
-        $entry = ['n' => array_fill(0, count(StatusFolder::COUNTS), 0), 'seen' => (float) ($hash['seen'] ?? 0),
-            'hit' => isset($hash['hit']) ? (float) $hash['hit'] : null, 'p' => []];
-        foreach ($hash as $field => $value) {
-            if (str_starts_with($field, 'n:')) {
-                $entry['n'][(int) substr($field, 2)] = (int) $value;
-            } elseif (str_starts_with($field, 'p:') && is_array($report = json_decode((string) $value, true))) {
-                $entry['p'][substr($field, 2)] = $report;
-            }
-        }
-        return $entry;
     }
 
     /** @param list<string> $options */
@@ -395,14 +304,14 @@ final class Control
                 default => throw new \InvalidArgumentException("unknown option $options[$i]"),
             };
         }
-        if ($this->redis === null) {
+        if ($this->store === null) {
             return $this->tailFile($count, $follow);
         }
-        $key = $this->redis->key('results');
-        $entries = array_reverse($this->call([['XREVRANGE', $key, '+', '-', 'COUNT', (string) $count]])[0] ?: []);
+        $key = $this->store->options->key('results');
+        $entries = array_reverse($this->store->call([['XREVRANGE', $key, '+', '-', 'COUNT', (string) $count]])[0] ?: []);
         $last = '0-0';
         foreach ($entries as [$id, $fields]) {
-            $this->say(Viewer::render([RedisRequestEnd::line(self::pairs($fields))]));
+            $this->say(Viewer::render([RedisRequestEnd::line(RedisStore::pairs($fields))]));
             $last = $id;
         }
         if ($entries === [] && $follow) {
@@ -410,10 +319,10 @@ final class Control
         }
         while ($follow) {
             // Blocks for at most a second, under the read timeout.
-            $reply = $this->call([['XREAD', 'COUNT', '100', 'BLOCK', '1000', 'STREAMS', $key, $last]])[0];
+            $reply = $this->store->call([['XREAD', 'COUNT', '100', 'BLOCK', '1000', 'STREAMS', $key, $last]])[0];
             foreach (is_array($reply) ? $reply : [] as $stream) {
                 foreach (array_values($stream)[1] ?? [] as [$id, $fields]) {
-                    $this->say(Viewer::render([RedisRequestEnd::line(self::pairs($fields))]));
+                    $this->say(Viewer::render([RedisRequestEnd::line(RedisStore::pairs($fields))]));
                     $last = $id;
                 }
             }

@@ -2507,6 +2507,7 @@
       state.settings = await session();
     } catch (error) {
       connected(false, error.message);
+      if (error.status === 503) setTimeout(start, POLL_MS);
       return;
     }
     $("breakpoints-file").textContent = `${state.settings.breakpointsFile} · source ${state.settings.sourceRoot}`;

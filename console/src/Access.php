@@ -10,11 +10,11 @@ namespace Moorlantern\Console;
  * - the Host must be one the console serves under (a page of another site
  *   whose name was made to point at 127.0.0.1 gets nothing);
  * - the token: once, in the address (`/?token=...`), which sets a session
- *   cookie (HttpOnly, SameSite=Strict) and sends the browser on to `/`
- *   without it; or in an `Authorization: Bearer` header (a reverse proxy
- *   in front of the console, scripts). A session cookie is a random nonce
- *   and its HMAC under the token: no state is kept, and a new token ends
- *   every session;
+ *   cookie (HttpOnly, SameSite=Strict, Secure over HTTPS) and sends the
+ *   browser on to `/` without it; or in an `Authorization: Bearer` header
+ *   (a reverse proxy in front of the console, scripts). A session cookie
+ *   is a random nonce and its HMAC under the token: no state is kept, and
+ *   a new token ends every session;
  * - a write (POST) also needs the session's CSRF token, the HMAC of its
  *   nonce under the token for another purpose, in the header
  *   X-Console-CSRF; a JSON body; an Origin, when the browser sends one,
@@ -63,10 +63,18 @@ final class Access
         return $this->writeAllowed($request, $session, $fresh) ?? $session;
     }
 
-    /** The Set-Cookie value that keeps the session in the browser. */
-    public function cookie(Session $session): string
+    /**
+     * The Set-Cookie value that keeps the session in the browser: Secure
+     * too when the page is served over HTTPS, by the console's server or by
+     * the reverse proxy of an https:// origin, so that the browser never
+     * sends it over plain HTTP.
+     */
+    public function cookie(Session $session, Request $request): string
     {
-        return $this->settings->cookieName . '=' . $session->cookieValue() . '; Path=/; HttpOnly; SameSite=Strict';
+        $secure = $request->https || array_filter($this->settings->origins,
+            fn(string $origin): bool => str_starts_with(strtolower($origin), 'https://')) !== [];
+        return $this->settings->cookieName . '=' . $session->cookieValue() . '; Path=/; HttpOnly; SameSite=Strict'
+            . ($secure ? '; Secure' : '');
     }
 
     private function logIn(Request $request, string $token): Response
@@ -76,7 +84,7 @@ final class Access
             return Response::text(401, 'Wrong token: open the address that the console printed at its start.');
         }
         $session = new Session(bin2hex(random_bytes(16)), $token, true);
-        return (new Response(303, '', ['Location' => '/', 'Content-Type' => 'text/plain; charset=utf-8']))->with('Set-Cookie', $this->cookie($session));
+        return (new Response(303, '', ['Location' => '/', 'Content-Type' => 'text/plain; charset=utf-8']))->with('Set-Cookie', $this->cookie($session, $request));
     }
 
     private function session(Request $request, string $token): ?Session
@@ -133,6 +141,6 @@ final class Access
     private function origins(Request $request): array
     {
         return [...array_map(fn(string $o): string => strtolower(rtrim($o, '/')), $this->settings->origins),
-            'http://' . strtolower($request->header('host') ?? '')];
+            ($request->https ? 'https://' : 'http://') . strtolower($request->header('host') ?? '')];
     }
 }

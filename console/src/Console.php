@@ -7,7 +7,7 @@ namespace Moorlantern\Console;
  * The console's requests, each answered after Access let it through:
  *
  *     GET  /                      the page (web/index.html), /assets/app.js and /assets/app.css its code and style
- *     GET  /api/session           the CSRF token of the session, the breakpoints file, whether statements can be checked
+ *     GET  /api/session           the CSRF token of the session, where the breakpoints are, whether statements can be checked
  *     GET  /api/files             the files under the source root
  *     GET  /api/file?path=P       one of them
  *     POST /api/validate          {"statement"}: whether the extension accepts it, and why not
@@ -15,6 +15,10 @@ namespace Moorlantern\Console;
  *     POST /api/breakpoints/save  a breakpoint added or edited; /remove, /disable, /enable {"type", "id"}
  *     GET  /api/results?cursor=C  result records after C (without it: the latest), snapshots without their values
  *     GET  /api/result?cursor=C   one record whole
+ *
+ * A store that cannot be reached (Redis away or too slow) is answered with
+ * 503 and why; a change it refuses (a document that is no JSON object, one
+ * beaten by others at every attempt) with 409.
  */
 final class Console
 {
@@ -24,9 +28,19 @@ final class Console
 
     private readonly Access $access;
 
-    public function __construct(private readonly Settings $settings, private readonly Storage $storage)
+    /** @param Storage|null $storage null: the settings' (Settings::storage()), made at the first request that needs it */
+    public function __construct(private readonly Settings $settings, private ?Storage $storage = null)
     {
         $this->access = new Access($settings);
+    }
+
+    private function storage(): Storage
+    {
+        try {
+            return $this->storage ??= $this->settings->storage();
+        } catch (\Moorlantern\Agent\ConfigError $e) {
+            throw new StorageUnavailable($e->getMessage(), 0, $e);
+        }
     }
 
     public function handle(Request $request): Response
@@ -39,12 +53,14 @@ final class Console
             $response = $this->route($request, $session);
         } catch (InvalidBreakpoint $e) {
             $response = Response::error(422, 'not saved', ['errors' => $e->errors]);
+        } catch (StorageUnavailable $e) {
+            $response = Response::error(503, $e->getMessage());
         } catch (\UnexpectedValueException $e) {
             $response = Response::error(409, $e->getMessage());
         } catch (\Throwable $e) {
             $response = Response::error(500, $e->getMessage());
         }
-        return $session->new ? $response->with('Set-Cookie', $this->access->cookie($session)) : $response;
+        return $session->new ? $response->with('Set-Cookie', $this->access->cookie($session, $request)) : $response;
     }
 
     private function route(Request $request, Session $session): Response
@@ -57,7 +73,7 @@ final class Console
             // The browser asks for it by itself; the console has none.
             $get && $request->path === '/favicon.ico' => new Response(204, ''),
             $get && $request->path === '/api/session' => Response::json(['csrf' => $session->csrf(),
-                'breakpointsFile' => $this->storage->name(), 'sourceRoot' => $this->tree()->root,
+                'breakpointsFile' => $this->storage()->where(), 'sourceRoot' => $this->tree()->root,
                 'statementsChecked' => StatementCheck::available(), 'levels' => BreakpointEdits::LEVELS]),
             $get && $request->path === '/api/files' => Response::json($this->tree()->files()),
             $get && $request->path === '/api/file' => $this->source($request->query['path'] ?? ''),
@@ -79,10 +95,10 @@ final class Console
 
     private function tree(): SourceTree
     {
-        $text = $this->storage->readBreakpoints();
+        $text = $this->storage()->readBreakpoints();
         $document = $text === null ? null : json_decode($text, true);
         $root = is_array($document) && is_string($document['sourceRoot'] ?? null) ? $document['sourceRoot']
-            : dirname($this->storage->name());
+            : dirname($this->storage()->name());
         return new SourceTree($root);
     }
 
@@ -97,16 +113,16 @@ final class Console
 
     private function breakpoints(): Response
     {
-        [$folded, $recorded] = $this->storage->status();
-        $text = $this->storage->readBreakpoints();
-        $messages = $this->storage->agentMessages(200);
-        return Response::json(BreakpointStatus::of($this->storage->name(), $text, $this->tree(), $folded, $recorded, $messages)
+        [$folded, $recorded] = $this->storage()->status();
+        $text = $this->storage()->readBreakpoints();
+        $messages = $this->storage()->agentMessages(200);
+        return Response::json(BreakpointStatus::of($this->storage()->name(), $text, $this->tree(), $folded, $recorded, $messages)
             + ['messages' => array_slice($messages, -50)]);
     }
 
     private function results(?string $cursor): Response
     {
-        $found = $this->storage->results($cursor, self::RESULTS_PER_LOOK);
+        $found = $this->storage()->results($cursor, self::RESULTS_PER_LOOK);
         $tree = $this->tree();
         foreach ($found['records'] as &$item) {
             $record = &$item['record'];
@@ -124,7 +140,7 @@ final class Console
 
     private function result(string $cursor): Response
     {
-        $record = $this->storage->result($cursor);
+        $record = $this->storage()->result($cursor);
         if ($record === null) {
             return Response::error(404, 'no result record there');
         }
@@ -150,7 +166,7 @@ final class Console
     {
         $input = $request->json() ?? throw new InvalidBreakpoint(['request' => 'expected a JSON object']);
         $action = substr($request->path, strlen('/api/breakpoints/'));
-        $edits = new BreakpointEdits($this->storage->name(), $this->tree());
+        $edits = new BreakpointEdits($this->storage()->name(), $this->tree());
         $type = is_string($input['type'] ?? null) ? $input['type'] : '';
         $id = is_string($input['id'] ?? null) ? $input['id'] : '';
         $change = match ($action) {
@@ -163,7 +179,7 @@ final class Console
             return Response::error(404, 'no such change');
         }
         $saved = null;
-        $this->storage->updateBreakpoints(function (array $document) use ($change, &$saved): array {
+        $this->storage()->updateBreakpoints(function (array $document) use ($change, &$saved): array {
             $new = $change($document);
             $saved = $new;
             return $new;

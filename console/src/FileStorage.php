@@ -36,6 +36,11 @@ final class FileStorage implements Storage
         return $this->path;
     }
 
+    public function where(): string
+    {
+        return $this->path;
+    }
+
     public function readBreakpoints(): ?string
     {
         clearstatcache(true, $this->path);

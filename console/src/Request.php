@@ -18,6 +18,8 @@ final class Request
         public readonly array $headers = [],
         public readonly array $cookies = [],
         public readonly string $body = '',
+        /** Served over HTTPS: the server says so (its HTTPS variable). */
+        public readonly bool $https = false,
     ) {
     }
 
@@ -38,7 +40,7 @@ final class Request
         parse_str((string) parse_url($uri, PHP_URL_QUERY), $query);
         return new self((string) ($_SERVER['REQUEST_METHOD'] ?? 'GET'), $path,
             array_filter($query, 'is_string'), $headers, array_filter($_COOKIE, 'is_string'),
-            (string) file_get_contents('php://input'));
+            (string) file_get_contents('php://input'), !in_array(strtolower((string) ($_SERVER['HTTPS'] ?? '')), ['', 'off'], true));
     }
 
     public function header(string $name): ?string

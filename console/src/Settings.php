@@ -4,8 +4,9 @@ declare(strict_types=1);
 namespace Moorlantern\Console;
 
 /**
- * How one console runs: the breakpoints file it edits, where its token is
- * kept, and the hosts and origins that its pages may be reached under. The
+ * How one console runs: the breakpoints file it edits (or the agent's
+ * configuration file, whose "redis" says where the breakpoints are), where
+ * its token is kept, and the hosts and origins that its pages may be reached under. The
  * launcher (bin/moorlantern-console) passes them to the server in its
  * environment; tests build them by hand.
  */
@@ -22,6 +23,17 @@ final class Settings
         public readonly array $origins = [],
         public readonly string $cookieName = 'moorlantern_console',
     ) {
+    }
+
+    /**
+     * Where the breakpoints are: in Redis when the file has "redis", as the
+     * agent decides, else the file itself.
+     *
+     * @throws \Moorlantern\Agent\ConfigError for a "redis" that cannot be used here
+     */
+    public function storage(): Storage
+    {
+        return RedisStorage::orFile($this->breakpointsFile);
     }
 
     public static function fromEnvironment(): self

@@ -1,11 +1,14 @@
 // What the browser tests start: the demo shop on PHP's built-in server with
 // the extension and the agent, and the console beside it, each on
 // 127.0.0.1 with files of its own in a temporary folder; both are stopped
-// by stop(). MOORLANTERN_CONSOLE_EXTENSION names the extension to load
+// by stop(). In the Redis mode (startDemo({ redis: true })), a redis-server
+// of the test's own too (127.0.0.1, a free port, nothing saved), which the
+// shop's agent and the console share through the agent's configuration
+// file. MOORLANTERN_CONSOLE_EXTENSION names the extension to load
 // (build/nts-8.2's, as the test command builds it), MOORLANTERN_CONSOLE_PHP
 // the PHP binary (php8.2).
-import { spawn } from 'node:child_process';
-import { mkdtempSync, chmodSync, readFileSync, rmSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, chmodSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { connect, createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -48,12 +51,39 @@ export function rawGet(port, path) {
   });
 }
 
-export async function startDemo() {
+const REDIS_SERVER = '/usr/bin/redis-server';
+const REDIS_CLI = '/usr/bin/redis-cli';
+const PREDIS = '/usr/share/php/Predis/Client.php';
+
+/** Why the Redis mode cannot be tried here (the agent's PHP uses Predis), or null. */
+export function redisUnavailable() {
+  for (const file of [REDIS_SERVER, REDIS_CLI, PREDIS]) {
+    if (!existsSync(file)) return `${file} is missing (Debian's redis-server, php-nrk-predis)`;
+  }
+  return null;
+}
+
+async function startRedis(folder, processes) {
+  const port = await freePort();
+  writeFileSync(join(folder, 'redis.conf'), `bind 127.0.0.1\nport ${port}\ndir ${folder}\nsave ""\nappendonly no\n`);
+  processes.push(spawn(REDIS_SERVER, [join(folder, 'redis.conf')], { stdio: 'ignore' }));
+  const cli = (...args) => execFileSync(REDIS_CLI, ['-p', String(port), ...args], { encoding: 'utf8' });
+  await waitFor('redis-server', () => { try { return cli('PING').trim() === 'PONG'; } catch { return false; } });
+  return { port, cli };
+}
+
+export async function startDemo({ redis = false } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'moorlantern-console-test-'));
   chmodSync(folder, 0o700);
-  const breakpoints = join(folder, 'breakpoints.json');
   const appPort = await freePort();
   const processes = [];
+  const store = redis ? await startRedis(folder, processes) : null;
+  // The agent's configuration file: the breakpoints file itself, or where Redis is.
+  const breakpoints = join(folder, redis ? 'agent.json' : 'breakpoints.json');
+  if (store) {
+    writeFileSync(breakpoints, JSON.stringify({ redis: { port: store.port, prefix: 'demo:', connectTimeout: 500, readTimeout: 500 } }));
+    chmodSync(breakpoints, 0o600);
+  }
   const app = spawn(php, ['-n', '-d', `extension=${extension}`, '-d', 'zend_extension=opcache', '-d', 'opcache.enable=1',
     '-d', 'moorlantern_debugger.max_time_percentage=10000', '-d', `auto_prepend_file=${repository}/agent/bootstrap.php`,
     '-d', `moorlantern_agent.config=${breakpoints}`, '-S', `127.0.0.1:${appPort}`, '-t', `${repository}/demo/app`],
@@ -84,7 +114,12 @@ export async function startDemo() {
     const url = new URL(address);
     return {
       folder, breakpoints, appPort, address, base: url.origin, token: url.searchParams.get('token'), out: () => out,
-      appLog: () => appLog, results: () => { try { return readFileSync(join(folder, 'breakpoints.results.jsonl'), 'utf8'); } catch { return ''; } },
+      appLog: () => appLog, redis: store,
+      results: () => {
+        try {
+          return store ? store.cli('XRANGE', 'demo:results', '-', '+') : readFileSync(join(folder, 'breakpoints.results.jsonl'), 'utf8');
+        } catch { return ''; }
+      },
       shop: (query) => rawGet(appPort, `/index.php?${query}`),
       stop,
     };

@@ -174,6 +174,8 @@ async function start() {
     state.settings = await session();
   } catch (error) {
     connected(false, error.message);
+    // Its store (Redis) may be away for a while: the page starts once it answers.
+    if (error.status === 503) setTimeout(start, POLL_MS);
     return;
   }
   $('breakpoints-file').textContent = `${state.settings.breakpointsFile} · source ${state.settings.sourceRoot}`;

@@ -5,8 +5,10 @@
 # what its sources build, and its browser tests (console/tests/, node's test
 # runner) in Debian's chromium, headless, against the demo shop with the
 # extension built for Debian's PHP 8.2 (build/nts-8.2, or the one given as
-# the first argument) and the agent. Screenshots go to
-# build/console-screenshots/.
+# the first argument) and the agent, in the file mode and in the Redis mode
+# (a redis-server of the tests' own, which the shop's agent and the console
+# share; skipped without Debian's redis-server and php-nrk-predis).
+# Screenshots go to build/console-screenshots/.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
