@@ -10,8 +10,8 @@
 #
 # With --fleet: two servers of the shop and one Redis of the demo's own
 # (redis-server on 127.0.0.1, nothing saved), the breakpoints placed once
-# with agent/bin/moorlantern-ctl, and the results of both servers shown
-# from Redis.
+# with agent/bin/moorlantern-ctl, the results of both servers shown from
+# Redis, and the console started on that Redis.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -105,6 +105,23 @@ if $fleet; then
   echo
   echo "One breakpoints document in Redis served both servers; the snapshot was captured once for the"
   echo "whole fleet, the log messages of both servers are in one stream. Follow it live with tail --follow."
+  console_port=$(free_port)
+  say "the web console for the fleet (server 1's configuration: the breakpoints, status and results in Redis)"
+  php8.2 -n "$root/console/bin/moorlantern-console" --port="$console_port" \
+    --php-ini=extension=moorlantern_debugger "$work/server1/agent.json" >"$work/console.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    grep -q 'stop it with' "$work/console.log" 2>/dev/null && break
+    kill -0 "${pids[-1]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -v 'stop it with' "$work/console.log"
+  if [ "${MLD_DEMO_WAIT:-}" != 0 ] && [ -t 0 ]; then
+    echo
+    echo "Open the console's address in a browser on this machine: a breakpoint placed there reaches"
+    echo "both servers within a second. Press Enter to stop the servers, the console and Redis."
+    read -r _
+  fi
   exit 0
 fi
 breakpoints="$work/breakpoints.json"
