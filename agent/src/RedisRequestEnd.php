@@ -16,9 +16,10 @@ namespace Moorlantern\Agent;
  * "seen" and "hit" the latest times, and "p:HOST.PID" each process's latest
  * report as the status folder's lines have it ({"t", "s", "l", "in", "r",
  * "h"}), kept a day after the process's last one; it expires a week after
- * its last write. The hash PREFIXagents
- * has, per host, "dropped:HOST" (results and status lines that could not be
- * written while Redis was away or refused them) and "droppedSince:HOST".
+ * its last write. The hash PREFIXagents has, per host,
+ * "droppedResults:HOST" and "droppedStatus:HOST" (the results and status
+ * lines that could not be written while Redis was away or refused them) and
+ * "droppedUntil:HOST", when they were last reported.
  *
  * With Redis away nothing is sent: what would have been is counted
  * (RedisReports::drop()) and reported once Redis is back.
