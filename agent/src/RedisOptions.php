@@ -142,10 +142,11 @@ final class RedisOptions
         return new self(...$options);
     }
 
-    /** Where Redis is, for messages: never with the password. */
+    /** Where Redis is, and as which ACL user, for messages: never with the password. */
     public function where(): string
     {
-        return 'Redis at ' . ($this->socket ?? "$this->host:$this->port") . ($this->tls !== null ? ' (TLS)' : '');
+        $how = [...(is_array($this->password) ? ["user {$this->password[0]}"] : []), ...($this->tls !== null ? ['TLS'] : [])];
+        return 'Redis at ' . ($this->socket ?? "$this->host:$this->port") . ($how !== [] ? ' (' . implode(', ', $how) . ')' : '');
     }
 
     /** The message with the password (and the user's password) taken out. */
