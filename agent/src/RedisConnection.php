@@ -316,7 +316,16 @@ final class RedisConnection
     {
         $redis = $this->client;
         $redis->clearLastError();
-        $reply = $redis->rawCommand(...array_map('strval', $command));
+        try {
+            $reply = $redis->rawCommand(...array_map('strval', $command));
+        } catch (\RedisException $e) {
+            // The extension throws for some error replies (NOPERM, OOM, READONLY): Redis answered, and
+            // refused the command. A connection that failed is closed.
+            if ($redis->isConnected()) {
+                return new RedisError($e->getMessage());
+            }
+            throw $e;
+        }
         if (!$redis->isConnected()) {
             throw new \RuntimeException($redis->getLastError() ?? 'the connection was lost');
         }

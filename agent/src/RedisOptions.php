@@ -32,6 +32,12 @@ final class RedisOptions
     public const DEFAULT_PREFIX = 'moorlantern:';
     public const DEFAULT_PREDIS = '/usr/share/php/Predis';
     /**
+     * SecretValues's mark, its own: redact() runs while a snapshot fires (a
+     * refused claim), where the agent may load no class and so would call
+     * the application's autoloader.
+     */
+    public const REDACTED = '[redacted]';
+    /**
      * Predis's classes that the agent's calls use, parents first: loaded
      * from their files, with no autoloader, before the application runs
      * (a snapshot claims its capture while it fires, inside the
@@ -155,7 +161,7 @@ final class RedisOptions
         $secrets = is_array($this->password) ? [$this->password[1]] : ($this->password !== null ? [$this->password] : []);
         foreach ($secrets as $secret) {
             if (strlen($secret) >= 1) {
-                $message = str_replace($secret, SecretValues::REDACTED, $message);
+                $message = str_replace($secret, self::REDACTED, $message);
             }
         }
         return $message;

@@ -1,5 +1,5 @@
 --TEST--
-Fleet: a snapshot that claims its capture in Redis while it fires runs none of the application's code (autoloader, error handler, stream wrappers of tcp, tls and unix) and leaves error_get_last() as it was, with Redis up and with Redis refusing connections, through each client
+Fleet: a snapshot that claims its capture in Redis while it fires runs none of the application's code (autoloader, error handler, stream wrappers of tcp, tls and unix) and leaves error_get_last() as it was, with Redis up, with Redis refusing the claim (full) and with Redis refusing connections, through each client
 --EXTENSIONS--
 moorlantern_debugger
 --SKIPIF--
@@ -28,10 +28,11 @@ $page = <<<'PHP'
     echo json_encode(['calls' => $calls, 'last' => error_get_last() === $last]);
     PHP;
 
-foreach (TestRedis::clients() as $client) {
-    echo "-- $client\n";
-    $redis = TestRedis::start();
-    $fleet = Fleet::start($redis, $client, 1, [], 1);
+fleet_each_client(function (string $client) use ($page): void {
+    // With a password, as Redis is run: messages are redacted of it.
+    $redis = TestRedis::start(['requirepass' => 'claim-pass-3a1f']);
+    $redis->password = 'claim-pass-3a1f';
+    $fleet = Fleet::start($redis, $client, 1, ['password' => 'claim-pass-3a1f'], 1);
     $docroot = $fleet->servers[0]->docroot;
     file_put_contents("$docroot/app.php", $page);
     $redis->command('HSET', Fleet::PREFIX . 'breakpoints', 'version', '1', 'document', json_encode(['breakpoints' => [
@@ -43,17 +44,26 @@ foreach (TestRedis::clients() as $client) {
     echo 'Redis up: ', implode(' ', array_unique($bodies)), "\n";
     echo 'captured: ', count($redis->results(Fleet::PREFIX)), "\n";
     echo preg_replace('/^\S+ /m', '', $fleet->statusLogs());
+    // Full: Redis answers the claim (INCR) with an error, which the agent
+    // takes out the password of (the redacting) while the snapshot fires.
+    foreach (range(0, 7) as $i) {
+        $redis->command('SET', "filler:$i", str_repeat('x', 256 * 1024));
+    }
+    $redis->command('CONFIG', 'SET', 'maxmemory', '1mb');
+    $redis->command('CONFIG', 'SET', 'maxmemory-policy', 'noeviction');
+    $bodies = array_column($fleet->getAll(['0:/app.php', '0:/app.php']), 0);
+    echo 'Redis full: ', implode(' ', array_unique($bodies)), "\n";
     // Nothing listens on the port any more: each claim is refused at once.
     $redis->stop();
     $bodies = array_column($fleet->getAll(['0:/app.php', '0:/app.php']), 0);
     echo 'Redis refusing: ', implode(' ', array_unique($bodies)), "\n";
     echo $fleet->stop() ?: "server's log clean\n";
-}
+});
 ?>
---EXPECTF--
-%A-- %s
+--EXPECT--
 Redis up: {"calls":[],"last":true}
 captured: 2
 rejected: logpoint "bad" at app.php:11 not registered: the condition "$order = []": Condition contains invalid operations
+Redis full: {"calls":[],"last":true}
 Redis refusing: {"calls":[],"last":true}
 server's log clean
