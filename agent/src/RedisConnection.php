@@ -319,9 +319,9 @@ final class RedisConnection
         try {
             $reply = $redis->rawCommand(...array_map('strval', $command));
         } catch (\RedisException $e) {
-            // The extension throws for some error replies (NOPERM, OOM, READONLY): Redis answered, and
-            // refused the command. A connection that failed is closed.
-            if ($redis->isConnected()) {
+            // The extension throws for some error replies too (NOPERM, OOM, READONLY): Redis answered,
+            // and refused the command. Those alone are its last error; a timeout or a lost connection is not.
+            if ($redis->getLastError() === $e->getMessage()) {
                 return new RedisError($e->getMessage());
             }
             throw $e;

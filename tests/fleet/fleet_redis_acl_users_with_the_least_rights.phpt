@@ -70,9 +70,8 @@ fleet_each_client(function (string $client): void {
     $redis->resume();
     usleep(1100000);
     $fleet->getAll(array_fill(0, 4, '0:/page.php'));
-    $agents = $redis->hash(Fleet::PREFIX . 'agents');
-    echo 'dropped while paused, reported: ', array_sum(array_map('intval', array_intersect_key($agents,
-        array_flip(preg_grep('/^droppedResults:/', array_keys($agents)))))) >= 4 ? 'yes' : json_encode($agents), "\n";
+    echo 'dropped while paused, reported: ', $redis->droppedResults(Fleet::PREFIX) >= 4
+        ? 'yes' : json_encode($redis->hash(Fleet::PREFIX . 'agents')), "\n";
 
     echo preg_replace(['/last seen [0-9: -]+/', '/[0-9]+ hits, [0-9]+ fired/', '/host \S+:/', '/\(last reported [^)]*\)/',
         '/[0-9,]+ results and [0-9,]+ status lines/'], ['last seen TIME', 'N hits, N fired', 'host HOST:',

@@ -75,9 +75,7 @@ fleet_each_client(function (string $client) use ($tls): void {
     $fleet->getAll(array_fill(0, 4, '0:/page.php'));
     echo 'verified again: ', tls_bodies($answers), ', results written: ',
         count($redis->results(Fleet::PREFIX)) > $before ? 'yes' : 'none', "\n";
-    $agents = $redis->hash(Fleet::PREFIX . 'agents');
-    $dropped = array_sum(array_map('intval', array_intersect_key($agents,
-        array_flip(preg_grep('/^droppedResults:/', array_keys($agents))))));
+    $dropped = $redis->droppedResults(Fleet::PREFIX);
     echo 'dropped meanwhile and reported: ', $dropped === $fired ? 'every firing' : "$dropped of $fired", "\n";
 
     $errors = (string) @file_get_contents($errorLog);

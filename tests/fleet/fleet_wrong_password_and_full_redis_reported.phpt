@@ -70,10 +70,8 @@ fleet_each_client(function (string $client): void {
     $redis->command('CONFIG', 'SET', 'maxmemory', '64mb');
     usleep(1100000);
     $fleet->getAll(array_fill(0, 4, '0:/page.php'));
-    $agents = $redis->hash(Fleet::PREFIX . 'agents');
-    $dropped = array_sum(array_map('intval', array_intersect_key($agents,
-        array_flip(preg_grep('/^droppedResults:/', array_keys($agents))))));
-    echo 'refused results reported: ', $dropped >= 6 ? 'yes' : json_encode($agents), "\n";
+    echo 'refused results reported: ', $redis->droppedResults(Fleet::PREFIX) >= 6
+        ? 'yes' : json_encode($redis->hash(Fleet::PREFIX . 'agents')), "\n";
 
     $everything = $fleet->statusLogs() . @file_get_contents($errorLog) . json_encode($redis->results(Fleet::PREFIX))
         . json_encode($redis->command('KEYS', '*'));
