@@ -189,14 +189,22 @@ final class RedisOptions
             }
             return;
         }
-        foreach (self::PREDIS_CLASSES as $name) {
-            $class = 'Predis\\' . str_replace('/', '\\', $name);
-            if (!class_exists($class, false) && !interface_exists($class, false)) {
-                if (!is_file("$folder/$name.php")) {
-                    throw new \RuntimeException("Predis has no $folder/$name.php");
+        // What compiling Predis says (PHP 8.4 deprecates its implicitly nullable parameters) goes to the
+        // agent's handler, not the application's; the opcode cache compiles with no handler at all, and
+        // there PHP reports it as it reports any file's.
+        set_error_handler(static fn(): bool => true);
+        try {
+            foreach (self::PREDIS_CLASSES as $name) {
+                $class = 'Predis\\' . str_replace('/', '\\', $name);
+                if (!class_exists($class, false) && !interface_exists($class, false)) {
+                    if (!is_file("$folder/$name.php")) {
+                        throw new \RuntimeException("Predis has no $folder/$name.php");
+                    }
+                    require "$folder/$name.php";
                 }
-                require "$folder/$name.php";
             }
+        } finally {
+            restore_error_handler();
         }
     }
 }

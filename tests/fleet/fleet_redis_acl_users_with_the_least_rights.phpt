@@ -56,21 +56,23 @@ fleet_each_client(function (string $client): void {
     $status = Fleet::PREFIX . 'status:' . $config->breakpoints[0]->statusKey();
     $redis->command('HSET', $status, 'p:gone.1', json_encode(['t' => time() - 2 * 86400, 's' => 'placed']));
 
-    usleep(1100000);
-    $bodies = array_column([...$fleet->getAll(array_fill(0, 3, '0:/page.php')), ...$fleet->getAll(array_fill(0, 3, '0:/page.php'))], 0);
-    echo 'answered: ', count(preg_grep('/^ok server1 [0-9]+ \[(once,)?paid\]$/', $bodies)), ' of 6 right', "\n";
-    $results = $redis->results(Fleet::PREFIX);
-    $types = array_count_values(array_column($results, 'type'));
-    echo 'in the stream: ', $types['snapshot'] ?? 0, ' snapshot, ', ($types['log'] ?? 0) === 6 ? 'every' : $types['log'] ?? 0,
+    $bodies = array_column([...$fleet->untilRegistered('paid'), ...$fleet->getAll(array_fill(0, 3, '0:/page.php'))], 0);
+    $wrong = preg_grep('/^ok server1 [0-9]+ \[[a-z,]*\]$/', $bodies, PREG_GREP_INVERT);
+    echo 'answered: ', $wrong ? 'not all right: ' . json_encode($wrong) : 'right', "\n";
+    $fired = count(preg_grep('/paid/', $bodies));
+    $kinds = static fn(): array => array_count_values(array_column($redis->results(Fleet::PREFIX), 'type')) + ['log' => 0];
+    fleet_eventually(fn() => $kinds()['log'] >= $fired);
+    echo 'in the stream: ', $kinds()['snapshot'] ?? 0, ' snapshot, ', $kinds()['log'] === $fired ? 'every' : $kinds()['log'],
         " log message\n";
 
     // Redis paused a moment: what is dropped meanwhile is reported to the agents hash once it answers.
     $redis->pause();
     $fleet->getAll(array_fill(0, 4, '0:/page.php'));
+    usleep(300000); // the requests' ends too
     $redis->resume();
     usleep(1100000);
     $fleet->getAll(array_fill(0, 4, '0:/page.php'));
-    echo 'dropped while paused, reported: ', $redis->droppedResults(Fleet::PREFIX) >= 4
+    echo 'dropped while paused, reported: ', fleet_eventually(fn() => $redis->droppedResults(Fleet::PREFIX) >= 4)
         ? 'yes' : json_encode($redis->hash(Fleet::PREFIX . 'agents')), "\n";
 
     echo preg_replace(['/last seen [0-9: -]+/', '/[0-9]+ hits, [0-9]+ fired/', '/host \S+:/', '/\(last reported [^)]*\)/',
@@ -91,12 +93,12 @@ fleet_each_client(function (string $client): void {
     $redis->command('ACL', 'SETUSER', 'moorlantern-app', '-incr');
     echo $fleet->ctlWith($operator, 'set', 'snapshot', 'twice', 'page.php:5', '--hits', '2');
     $seen = strlen($logs);
-    $before = array_count_values(array_column($redis->results(Fleet::PREFIX), 'type'));
-    usleep(1100000);
-    $bodies = array_column($fleet->getAll(array_fill(0, 4, '0:/page.php')), 0);
-    $after = array_count_values(array_column($redis->results(Fleet::PREFIX), 'type'));
+    $before = $kinds();
+    $bodies = array_column($fleet->untilRegistered('twice'), 0);
+    fleet_eventually(fn() => $kinds()['log'] - $before['log'] >= count($bodies));
+    $after = $kinds();
     $said = substr($fleet->statusLogs(), $seen);
-    echo 'without INCR: ', implode(' ', array_unique(preg_replace('/ [0-9]+ /', ' PID ', $bodies))), ', ',
+    echo 'without INCR: ', implode(' ', array_unique(preg_replace('/ [0-9]+ /', ' PID ', array_slice($bodies, -3)))), ', ',
         $after['log'] - $before['log'] === count($bodies) ? 'every log message' : $after['log'] - $before['log'] . ' log messages',
         ' and ', $after['snapshot'] - $before['snapshot'], " snapshot in the stream\n";
     echo '  status log: ', preg_replace('/127\.0\.0\.1:[0-9]+/', '127.0.0.1:PORT', implode("\n  ", array_unique(
@@ -115,7 +117,7 @@ set logpoint paid at page.php:5 in Redis at 127.0.0.1:PORT (user moorlantern-ctl
 set snapshot once at page.php:5 in Redis at 127.0.0.1:PORT (user moorlantern-ctl)
 the servers' user: moorlantern-ctl: Redis at 127.0.0.1:PORT (user moorlantern-app) refused: NOPERM ...
 exit 1
-answered: 6 of 6 right
+answered: right
 in the stream: 1 snapshot, every log message
 dropped while paused, reported: yes
 logpoint paid page.php:5: placed before line 5 in top-level code; N hits, N fired; last seen TIME

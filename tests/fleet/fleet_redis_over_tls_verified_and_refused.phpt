@@ -31,12 +31,13 @@ fleet_each_client(function (string $client) use ($tls): void {
     $fleet = Fleet::start($redis, $client, 1, $verified, 2, ['log_errors' => 1, 'error_log' => $errorLog]);
     echo $fleet->ctl('root', "$fleet->home/app");
     echo $fleet->ctl('set', 'logpoint', 'paid', 'page.php:5', '--format', 'total $0', '--expression', '$order["total"]');
-    usleep(1100000);
-    $answers = $fleet->getAll(array_fill(0, 4, '0:/page.php'));
-    echo 'verified: ', tls_bodies($answers), "\n";
+    $answers = $fleet->untilRegistered('paid', 4);
+    echo 'verified: ', tls_bodies(array_slice($answers, -4)), "\n";
+    $firings = count(preg_grep('/\[paid\]/', array_column($answers, 0)));
+    fleet_eventually(fn() => count($redis->results(Fleet::PREFIX)) >= $firings);
     $results = $redis->results(Fleet::PREFIX);
     echo 'in the stream: ', implode(', ', array_unique(array_column($results, 'message'))), ', ',
-        count($results) === count(preg_grep('/\[paid\]/', array_column($answers, 0))) ? 'every firing' : count($results), "\n";
+        count($results) === $firings ? 'every firing' : count($results), "\n";
     echo preg_replace(['/\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}/', '/, request [^)]*\)/'], ['TIME', ', request ID)'],
         $fleet->ctl('tail', '--count', '1'));
 
