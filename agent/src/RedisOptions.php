@@ -151,8 +151,8 @@ final class RedisOptions
     /** Where Redis is, and as which ACL user, for messages: never with the password. */
     public function where(): string
     {
-        $how = [...(is_array($this->password) ? ["user {$this->password[0]}"] : []), ...($this->tls !== null ? ['TLS'] : [])];
-        return 'Redis at ' . ($this->socket ?? "$this->host:$this->port") . ($how !== [] ? ' (' . implode(', ', $how) . ')' : '');
+        $how = array_filter([is_array($this->password) ? "user {$this->password[0]}" : null, $this->tls !== null ? 'TLS' : null]);
+        return 'Redis at ' . ($this->socket ?? "$this->host:$this->port") . ($how ? ' (' . implode(', ', $how) . ')' : '');
     }
 
     /** The message with the password (and the user's password) taken out. */

@@ -80,9 +80,9 @@ fleet_each_client(function (string $client) use ($tls): void {
     echo 'dropped meanwhile and reported: ', $dropped === $fired ? 'every firing' : "$dropped of $fired", "\n";
 
     $errors = (string) @file_get_contents($errorLog);
-    echo 'PHP error log: ', preg_match_all('/moorlantern agent: Redis at .* \(TLS\) cannot be used: .*'
-        . '(certificate verify failed|did not match expected name|Handshake timed out)/', $errors, $m) >= 3
-        ? 'says each' : "?\n$errors", "\n";
+    preg_match_all('/moorlantern agent: Redis at .* \(TLS\) cannot be used: .*'
+        . '(certificate verify failed|did not match expected name|Handshake timed out)/', $errors, $said);
+    echo 'PHP error log: ', count(array_unique($said[1])) === 3 ? 'says each' : "?\n$errors", "\n";
     // A TLS record of a handshake starts each connection: 0x16, the version, its length, 1 (ClientHello).
     $sent = $relay->sent();
     $hellos = preg_match_all('/\x16\x03[\x01-\x04]..\x01/s', $sent);
