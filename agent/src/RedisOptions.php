@@ -190,8 +190,9 @@ final class RedisOptions
             return;
         }
         // What compiling Predis says (PHP 8.4 deprecates its implicitly nullable parameters) goes to the
-        // agent's handler, not the application's; the opcode cache compiles with no handler at all, and
-        // there PHP reports it as it reports any file's.
+        // agent's handler, not the application's. The opcode cache compiles with no handler at all: there
+        // it is silenced (@), and taken out of error_get_last() when that had nothing before.
+        $last = error_get_last();
         set_error_handler(static fn(): bool => true);
         try {
             foreach (self::PREDIS_CLASSES as $name) {
@@ -200,11 +201,14 @@ final class RedisOptions
                     if (!is_file("$folder/$name.php")) {
                         throw new \RuntimeException("Predis has no $folder/$name.php");
                     }
-                    require "$folder/$name.php";
+                    @require "$folder/$name.php";
                 }
             }
         } finally {
             restore_error_handler();
+            if ($last === null && error_get_last() !== null) {
+                error_clear_last();
+            }
         }
     }
 }
