@@ -40,7 +40,9 @@ fleet_each_client(function (string $client) use ($page): void {
         // Placed past moorlantern-ctl, which would have refused it.
         ['type' => 'logpoint', 'id' => 'bad', 'file' => "$docroot/app.php", 'line' => 11, 'format' => 'x',
          'condition' => '$order = []']]]));
-    $bodies = array_column($fleet->getAll(['0:/app.php', '0:/app.php']), 0);
+    // One after the other: a thread of Apache's that comes while another makes the host's first copy of
+    // the breakpoints may start without them.
+    $bodies = array_column([...$fleet->getAll(['0:/app.php']), ...$fleet->getAll(['0:/app.php'])], 0);
     echo 'Redis up: ', implode(' ', array_unique($bodies)), "\n";
     echo 'captured: ', count($redis->results(Fleet::PREFIX)), "\n";
     echo preg_replace('/^\S+ /m', '', $fleet->statusLogs());

@@ -61,18 +61,16 @@ fleet_each_client(function (string $client): void {
     echo 'answered: ', $wrong ? 'not all right: ' . json_encode($wrong) : 'right', "\n";
     $fired = count(preg_grep('/paid/', $bodies));
     $kinds = static fn(): array => array_count_values(array_column($redis->results(Fleet::PREFIX), 'type')) + ['log' => 0];
-    fleet_eventually(fn() => $kinds()['log'] >= $fired);
     echo 'in the stream: ', $kinds()['snapshot'] ?? 0, ' snapshot, ', $kinds()['log'] === $fired ? 'every' : $kinds()['log'],
         " log message\n";
 
     // Redis paused a moment: what is dropped meanwhile is reported to the agents hash once it answers.
     $redis->pause();
     $fleet->getAll(array_fill(0, 4, '0:/page.php'));
-    usleep(300000); // the requests' ends too
     $redis->resume();
     usleep(1100000);
     $fleet->getAll(array_fill(0, 4, '0:/page.php'));
-    echo 'dropped while paused, reported: ', fleet_eventually(fn() => $redis->droppedResults(Fleet::PREFIX) >= 4)
+    echo 'dropped while paused, reported: ', $redis->droppedResults(Fleet::PREFIX) >= 4
         ? 'yes' : json_encode($redis->hash(Fleet::PREFIX . 'agents')), "\n";
 
     echo preg_replace(['/last seen [0-9: -]+/', '/[0-9]+ hits, [0-9]+ fired/', '/host \S+:/', '/\(last reported [^)]*\)/',
@@ -95,7 +93,6 @@ fleet_each_client(function (string $client): void {
     $seen = strlen($logs);
     $before = $kinds();
     $bodies = array_column($fleet->untilRegistered('twice'), 0);
-    fleet_eventually(fn() => $kinds()['log'] - $before['log'] >= count($bodies));
     $after = $kinds();
     $said = substr($fleet->statusLogs(), $seen);
     echo 'without INCR: ', implode(' ', array_unique(preg_replace('/ [0-9]+ /', ' PID ', array_slice($bodies, -3)))), ', ',

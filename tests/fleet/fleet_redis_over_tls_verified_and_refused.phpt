@@ -34,7 +34,6 @@ fleet_each_client(function (string $client) use ($tls): void {
     $answers = $fleet->untilRegistered('paid', 4);
     echo 'verified: ', tls_bodies(array_slice($answers, -4)), "\n";
     $firings = count(preg_grep('/\[paid\]/', array_column($answers, 0)));
-    fleet_eventually(fn() => count($redis->results(Fleet::PREFIX)) >= $firings);
     $results = $redis->results(Fleet::PREFIX);
     echo 'in the stream: ', implode(', ', array_unique(array_column($results, 'message'))), ', ',
         count($results) === $firings ? 'every firing' : count($results), "\n";

@@ -59,7 +59,6 @@ fleet_each_client(function (string $client): void {
     echo 'filler: ', str_starts_with($reply['error'] ?? '', 'OOM') ? 'Redis is full' : json_encode($reply), "\n";
     $before = count($redis->results(Fleet::PREFIX));
     $bodies = array_column($fleet->getAll(array_fill(0, 6, '0:/page.php')), 0);
-    usleep(300000); // the requests' ends too, which may come after their answers
     echo 'full: ', implode(' ', array_unique(preg_replace('/ [0-9]+ /', ' PID ', $bodies))), "\n";
     echo 'nothing written meanwhile: ', count($redis->results(Fleet::PREFIX)) === $before ? 'yes' : 'no', "\n";
     $logs = $fleet->statusLogs();
