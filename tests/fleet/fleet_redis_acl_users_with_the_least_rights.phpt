@@ -101,7 +101,7 @@ fleet_each_client(function (string $client): void {
     echo '  status log: ', preg_replace('/127\.0\.0\.1:[0-9]+/', '127.0.0.1:PORT', implode("\n  ", array_unique(
         preg_replace('/^\S+ /', '', array_filter(explode("\n", $said)))))), "\n";
     echo '  denied by Redis: ', acl_denials($redis), "\n";
-    echo 'passwords written anywhere: ', str_contains($logs . @file_get_contents($errorLog)
+    echo 'passwords written anywhere: ', str_contains($fleet->statusLogs() . @file_get_contents($errorLog)
         . json_encode($redis->results(Fleet::PREFIX)), 'pass-') ? 'yes' : 'no', "\n";
     @unlink($errorLog);
     echo $fleet->stop() ?: "server's log clean\n";
