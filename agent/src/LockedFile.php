@@ -159,6 +159,32 @@ final class LockedFile
         }
     }
 
+    /**
+     * The file opened for an update and exclusively locked, as it is at its
+     * name: one removed while this waited for its lock (RedisReports takes
+     * its counts so) is opened again, so that what is written is not lost
+     * with it.
+     *
+     * @return resource
+     */
+    private static function lockedAtItsName(string $path)
+    {
+        for ($attempt = 0; ; $attempt++) {
+            $handle = self::open($path, 'c+b', 'update');
+            if (!flock($handle, LOCK_EX)) {
+                fclose($handle);
+                throw new FileError($path, 'the lock was refused', 'lock');
+            }
+            clearstatcache(true, $path);
+            $named = stat($path);
+            if ($attempt >= 3 || $named !== false && $named['ino'] === fstat($handle)['ino']) {
+                return $handle;
+            }
+            flock($handle, LOCK_UN);
+            fclose($handle);
+        }
+    }
+
     /** Reads, changes and writes back the JSON object kept in the file, under one exclusive lock. */
     public static function updateJson(string $path, callable $change): array
     {
@@ -167,11 +193,8 @@ final class LockedFile
 
     private static function updateJsonNow(string $path, callable $change): array
     {
-        $handle = self::open($path, 'c+b', 'update');
+        $handle = self::lockedAtItsName($path);
         try {
-            if (!flock($handle, LOCK_EX)) {
-                throw new FileError($path, 'the lock was refused', 'lock');
-            }
             $data = json_decode((string) stream_get_contents($handle), true);
             $data = $change(is_array($data) ? $data : []);
             ftruncate($handle, 0);

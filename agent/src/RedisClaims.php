@@ -19,7 +19,10 @@ namespace Moorlantern\Agent;
  */
 final class RedisClaims
 {
-    /** @var array<string, array{CaptureClaim, int}> what this request's claims gave, by snapshot key */
+    /**
+     * @var array<string, array{CaptureClaim, int, ?string}> what this request's claims gave, by snapshot key,
+     *      with Redis's refusal when it refused one
+     */
     private static array $seen = [];
 
     public static function counterKey(RedisOptions $options, string $key, string $fingerprint): string
@@ -36,27 +39,33 @@ final class RedisClaims
     public static function claim(array $compiledRedis, array $definition): array
     {
         [$key, $fingerprint, $hits] = $definition;
+        $outcome = [CaptureClaim::Unavailable, 0];
+        $refusal = null;
         try {
             $options = RedisOptions::fromCompiled($compiledRedis['options']);
             $connection = RedisConnection::shared($options);
-            if (!$connection->available()) {
-                return self::$seen[$key] = [CaptureClaim::Unavailable, 0];
+            if ($connection->available()) {
+                $replies = $connection->call([['INCR', self::counterKey($options, $key, $fingerprint)]]);
+                $count = $replies === false ? null : $replies[0];
+                if (is_int($count)) {
+                    $outcome = $count <= $hits ? [CaptureClaim::Granted, $count] : [CaptureClaim::UsedUp, $count];
+                } elseif ($count instanceof RedisError) {
+                    $refusal = $options->redact($count->message);
+                }
             }
-            $replies = $connection->call([['INCR', self::counterKey($options, $key, $fingerprint)]]);
-            $count = $replies === false ? null : $replies[0];
-            $outcome = !is_int($count) ? [CaptureClaim::Unavailable, 0]
-                : ($count <= $hits ? [CaptureClaim::Granted, $count] : [CaptureClaim::UsedUp, $count]);
         } catch (\Throwable) {
-            $outcome = [CaptureClaim::Unavailable, 0];
+            // Not captured, and said so at the end of the request.
         }
-        return self::$seen[$key] = $outcome;
+        self::$seen[$key] = [...$outcome, $refusal];
+        return $outcome;
     }
 
     /**
-     * What the claims of this request gave, by snapshot key; forgotten
-     * then, for the next request (or unit of work) of the process.
+     * What the claims of this request gave, by snapshot key, with Redis's
+     * refusal of one; forgotten then, for the next request (or unit of
+     * work) of the process.
      *
-     * @return array<string, array{CaptureClaim, int}>
+     * @return array<string, array{CaptureClaim, int, ?string}>
      */
     public static function takeSeen(): array
     {

@@ -122,7 +122,15 @@ final class RedisConnection
         if ($this->broken || $commands === []) {
             return $this->broken ? false : [];
         }
-        set_error_handler(static fn(): bool => true);
+        $reporting = error_reporting();
+        $warnings = [];
+        set_error_handler(static function (int $level, string $message) use ($reporting, &$warnings): bool {
+            // Those the client silenced (@) are in its own message; the others say why (a TLS handshake's reason).
+            if (error_reporting() === $reporting && count($warnings) < 4) {
+                $warnings[] = $message;
+            }
+            return true;
+        });
         try {
             $this->client ??= $this->connect();
             $command = count($commands) === 1 && $commands[0][0] !== self::PRUNE_REPORTS ? $commands[0]
@@ -136,7 +144,7 @@ final class RedisConnection
             $this->error = $e->getMessage();
             return false;
         } catch (\Throwable $e) {
-            $this->fail($e->getMessage());
+            $this->fail(self::withWarnings($e->getMessage(), $warnings));
             return false;
         } finally {
             restore_error_handler();
@@ -147,6 +155,27 @@ final class RedisConnection
             }
         }
         return $replies;
+    }
+
+    /**
+     * The client's message and the warnings it raised meanwhile, each
+     * without its function's name and on one line ("cannot connect to ...:
+     * SSL operation failed ... certificate verify failed; Failed to enable
+     * crypto"): the clients say only in warnings why TLS failed.
+     *
+     * @param list<string> $warnings
+     */
+    private static function withWarnings(string $message, array $warnings): string
+    {
+        $separator = ': ';
+        foreach ($warnings as $warning) {
+            $warning = trim((string) preg_replace(['/^[\w\\\\]+(::\w+)?\(\): /', '/\s+/'], ['', ' '], $warning));
+            if ($warning !== '' && !str_contains($message, $warning)) {
+                $message .= ($message === '' ? '' : $separator) . $warning;
+                $separator = '; ';
+            }
+        }
+        return $message;
     }
 
     /** Closes the connection; a failure on it is said no more. */
@@ -287,7 +316,16 @@ final class RedisConnection
     {
         $redis = $this->client;
         $redis->clearLastError();
-        $reply = $redis->rawCommand(...array_map('strval', $command));
+        try {
+            $reply = $redis->rawCommand(...array_map('strval', $command));
+        } catch (\RedisException $e) {
+            // The extension throws for some error replies too (NOPERM, OOM, READONLY): Redis answered,
+            // and refused the command. Those alone are its last error; a timeout or a lost connection is not.
+            if ($redis->getLastError() === $e->getMessage()) {
+                return new RedisError($e->getMessage());
+            }
+            throw $e;
+        }
         if (!$redis->isConnected()) {
             throw new \RuntimeException($redis->getLastError() ?? 'the connection was lost');
         }

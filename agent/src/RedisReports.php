@@ -95,11 +95,12 @@ final class RedisReports
         $taken = null;
         set_error_handler(static fn(): bool => true);
         try {
-            LockedFile::updateJson($file, static function (array $d) use (&$taken): array {
+            LockedFile::updateJson($file, static function (array $d) use (&$taken, $file): array {
                 $taken = $d;
+                // Under the lock: a count that waits for it finds the file gone, and makes it again.
+                @unlink($file);
                 return [];
             });
-            @unlink($file);
             moorlantern_debugger_file_signature($file, $looked, true);
         } catch (\Throwable) {
             return null;

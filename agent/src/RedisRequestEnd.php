@@ -197,13 +197,14 @@ final class RedisRequestEnd
     /** Captures skipped because the claim could not be made: said in the status log, as the file mode says them. */
     private function reportSkippedClaims(): void
     {
-        foreach (RedisClaims::takeSeen() as $key => [$verdict, $count]) {
+        foreach (RedisClaims::takeSeen() as $key => [$verdict, , $refusal]) {
             if ($verdict !== CaptureClaim::Unavailable) {
                 continue;
             }
             $id = substr($key, strlen(BreakpointType::Snapshot->value) + 1);
             RedisReports::skipped($this->request->path, $this->options, "snapshot \"$id\" not captured: "
-                . 'its claim could not be made in ' . $this->options->where());
+                . ($refusal === null ? 'its claim could not be made in ' . $this->options->where()
+                    : $this->options->where() . " refused its claim: $refusal"));
         }
     }
 

@@ -1,5 +1,5 @@
 --TEST--
-Fleet: the "redis" object of the configuration file is checked, each wrong option named, and the password is kept out of messages
+Fleet: the "redis" object of the configuration file is checked, each wrong option named, and the password is kept out of messages, which name the ACL user
 --EXTENSIONS--
 moorlantern_debugger
 --SKIPIF--
@@ -45,4 +45,4 @@ tls: /etc/app/agent.json: "redis": "tls" must be an object of ssl context option
 client: /etc/app/agent.json: "redis": "client" must be "redis" or "predis"
 no Predis: /etc/app/agent.json: "redis": neither the redis extension nor Predis (/nonexistent/Client.php) is there
 defaults: {"port":6379,"prefix":"moorlantern:","connectTimeout":0.02,"readTimeout":0.05,"resultsMaxLength":10000}
-redacted: AUTH app [redacted] failed, Redis at 10.0.0.5:6379
+redacted: AUTH app [redacted] failed, Redis at 10.0.0.5:6379 (user app)

@@ -1,5 +1,5 @@
 --TEST--
-Fleet: a wrong Redis password and a full Redis (maxmemory with noeviction) are said in the status log and the PHP error log, never to the application, and the password nowhere; what was refused is reported once Redis takes writes again
+Fleet: a wrong Redis password, a wrong password of an ACL user, an unknown ACL user, and a full Redis (maxmemory with noeviction) are said in the status log and the PHP error log, never to the application, and no password anywhere; what was refused is reported once Redis takes writes again, through each client
 --EXTENSIONS--
 moorlantern_debugger
 --SKIPIF--
@@ -12,23 +12,33 @@ if ($why = TestServer::unavailable()) die("skip $why");
 <?php
 require __DIR__ . '/fleet.inc';
 
-foreach (TestRedis::clients() as $client) {
-    echo "-- $client\n";
-    $redis = TestRedis::start(['requirepass' => 'right-pass-7fe2', 'maxmemory' => '64mb', 'maxmemory-policy' => 'noeviction']);
+fleet_each_client(function (string $client): void {
+    $redis = TestRedis::start(['requirepass' => 'right-pass-7fe2', 'maxmemory' => '64mb', 'maxmemory-policy' => 'noeviction',
+        'user' => 'app on >app-pass-5d0e ~* +@all']);
     $redis->password = 'right-pass-7fe2';
-    $fleet = Fleet::start($redis, $client, 1, ['password' => 'wrong-pass-93c1'], 2,
-        ['log_errors' => 1, 'error_log' => sys_get_temp_dir() . '/mld_fleet_errors_' . getmypid() . ".$client.log"]);
     $errorLog = sys_get_temp_dir() . '/mld_fleet_errors_' . getmypid() . ".$client.log";
+    $fleet = Fleet::start($redis, $client, 1, ['password' => 'wrong-pass-93c1'], 2,
+        ['log_errors' => 1, 'error_log' => $errorLog]);
     $document = json_encode(['sourceRoot' => "$fleet->home/app", 'breakpoints' => [
         ['type' => 'logpoint', 'id' => 'paid', 'file' => 'page.php', 'line' => 5, 'format' => 'total $0',
          'expressions' => ['$order["total"]']]]]);
     $redis->command('HSET', Fleet::PREFIX . 'breakpoints', 'version', '1', 'document', $document);
 
-    $bodies = array_column($fleet->getAll(array_fill(0, 6, '0:/page.php')), 0);
-    echo 'wrong password: ', implode(' ', array_unique(preg_replace('/ [0-9]+ /', ' PID ', $bodies))), "\n";
-    $logs = $fleet->statusLogs();
-    echo 'status log: ', preg_match('/Redis at 127\.0\.0\.1:[0-9]+ cannot be used: .*(WRONGPASS|invalid password|authentication)/i', $logs)
-        ? 'says the password was refused' : "?\n$logs", "\n";
+    foreach ([
+        'a wrong password' => 'wrong-pass-93c1',
+        'a wrong password of the user' => ['app', 'wrong-pass-93c1'],
+        // With the password of a user that exists.
+        'an unknown user' => ['nobody', 'app-pass-5d0e'],
+    ] as $case => $password) {
+        $seen = strlen($fleet->statusLogs());
+        $fleet->reconfigure(0, ['password' => $password]);
+        usleep(1100000);
+        $bodies = array_column($fleet->getAll(array_fill(0, 6, '0:/page.php')), 0);
+        echo "$case: ", implode(' ', array_unique(preg_replace('/ [0-9]+ /', ' PID ', $bodies))), "\n";
+        $said = substr($fleet->statusLogs(), $seen);
+        echo '  status log: ', preg_match('/Redis at 127\.0\.0\.1:[0-9]+( \(user [a-z]+\))? cannot be used: .*WRONGPASS/', $said, $m)
+            ? 'says Redis' . ($m[1] ?? '') . ' refused it' : "?\n$said", "\n";
+    }
 
     // The right password: the breakpoints come within a second.
     file_put_contents($fleet->configs[0], json_encode(['redis' => ['port' => $redis->port, 'prefix' => Fleet::PREFIX,
@@ -60,25 +70,27 @@ foreach (TestRedis::clients() as $client) {
     $redis->command('CONFIG', 'SET', 'maxmemory', '64mb');
     usleep(1100000);
     $fleet->getAll(array_fill(0, 4, '0:/page.php'));
-    $agents = $redis->hash(Fleet::PREFIX . 'agents');
-    $dropped = array_sum(array_map('intval', array_intersect_key($agents,
-        array_flip(preg_grep('/^droppedResults:/', array_keys($agents))))));
-    echo 'refused results reported: ', $dropped >= 6 ? 'yes' : json_encode($agents), "\n";
+    echo 'refused results reported: ', $redis->droppedResults(Fleet::PREFIX) >= 6
+        ? 'yes' : json_encode($redis->hash(Fleet::PREFIX . 'agents')), "\n";
 
     $everything = $fleet->statusLogs() . @file_get_contents($errorLog) . json_encode($redis->results(Fleet::PREFIX))
         . json_encode($redis->command('KEYS', '*'));
     echo 'passwords written anywhere: ', str_contains($everything, 'pass-') ? "yes:\n$everything" : 'no', "\n";
-    echo 'PHP error log: ', preg_match('/moorlantern agent: Redis at .* cannot be used/', (string) @file_get_contents($errorLog))
-        ? 'says it too' : 'silent', "\n";
+    preg_match_all('/moorlantern agent: (Redis at \S+( \(user [a-z]+\))?) cannot be used: .*WRONGPASS/',
+        (string) @file_get_contents($errorLog), $said);
+    echo 'PHP error log: ', count(array_unique($said[1])) === 3 ? 'says each' : json_encode($said[1]), "\n";
     @unlink($errorLog);
     echo $fleet->stop() ?: "server's log clean\n";
     $redis->stop();
-}
+});
 ?>
---EXPECTF--
-%A-- %s
-wrong password: ok server1 PID []
-status log: says the password was refused
+--EXPECT--
+a wrong password: ok server1 PID []
+  status log: says Redis refused it
+a wrong password of the user: ok server1 PID []
+  status log: says Redis (user app) refused it
+an unknown user: ok server1 PID []
+  status log: says Redis (user nobody) refused it
 right password: ok server1 PID [paid]
 results: in the stream
 filler: Redis is full
@@ -87,5 +99,5 @@ nothing written meanwhile: yes
 status log: says Redis refused the writes for want of memory
 refused results reported: yes
 passwords written anywhere: no
-PHP error log: says it too
+PHP error log: says each
 server's log clean
