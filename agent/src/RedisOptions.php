@@ -32,6 +32,12 @@ final class RedisOptions
     public const DEFAULT_PREFIX = 'moorlantern:';
     public const DEFAULT_PREDIS = '/usr/share/php/Predis';
     /**
+     * SecretValues's mark, its own: redact() runs while a snapshot fires (a
+     * refused claim), where the agent may load no class and so would call
+     * the application's autoloader.
+     */
+    public const REDACTED = '[redacted]';
+    /**
      * Predis's classes that the agent's calls use, parents first: loaded
      * from their files, with no autoloader, before the application runs
      * (a snapshot claims its capture while it fires, inside the
@@ -142,10 +148,11 @@ final class RedisOptions
         return new self(...$options);
     }
 
-    /** Where Redis is, for messages: never with the password. */
+    /** Where Redis is, and as which ACL user, for messages: never with the password. */
     public function where(): string
     {
-        return 'Redis at ' . ($this->socket ?? "$this->host:$this->port") . ($this->tls !== null ? ' (TLS)' : '');
+        $how = array_filter([is_array($this->password) ? "user {$this->password[0]}" : null, $this->tls !== null ? 'TLS' : null]);
+        return 'Redis at ' . ($this->socket ?? "$this->host:$this->port") . ($how ? ' (' . implode(', ', $how) . ')' : '');
     }
 
     /** The message with the password (and the user's password) taken out. */
@@ -154,7 +161,7 @@ final class RedisOptions
         $secrets = is_array($this->password) ? [$this->password[1]] : ($this->password !== null ? [$this->password] : []);
         foreach ($secrets as $secret) {
             if (strlen($secret) >= 1) {
-                $message = str_replace($secret, SecretValues::REDACTED, $message);
+                $message = str_replace($secret, self::REDACTED, $message);
             }
         }
         return $message;
@@ -182,13 +189,10 @@ final class RedisOptions
             }
             return;
         }
-        // Compiling Predis can raise deprecations (PHP 8.4's implicitly
-        // nullable parameters): they are the agent's, not the application's.
-        // The opcode cache compiles without the error handler, so the errors
-        // are kept from the output and the log by error_reporting, and from
-        // error_get_last() by clearing it when nothing was there before.
+        // What compiling Predis says (PHP 8.4 deprecates its implicitly nullable parameters) goes to the
+        // agent's handler, not the application's. The opcode cache compiles with no handler at all: there
+        // it is silenced (@), and taken out of error_get_last() when that had nothing before.
         $last = error_get_last();
-        $reporting = error_reporting(0);
         set_error_handler(static fn(): bool => true);
         try {
             foreach (self::PREDIS_CLASSES as $name) {
@@ -197,12 +201,11 @@ final class RedisOptions
                     if (!is_file("$folder/$name.php")) {
                         throw new \RuntimeException("Predis has no $folder/$name.php");
                     }
-                    require "$folder/$name.php";
+                    @require "$folder/$name.php";
                 }
             }
         } finally {
             restore_error_handler();
-            error_reporting($reporting);
             if ($last === null && error_get_last() !== null) {
                 error_clear_last();
             }
